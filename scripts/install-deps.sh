@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-tools-dev libgl-dev fonts-arphic-gbsn00lp
   # real-window tests (import takes their screenshots), start-up harness
   xvfb openbox xdotool xclip x11-utils imagemagick libx11-dev
+  # the package and its tests
+  dpkg-dev desktop-file-utils appstream fontconfig debootstrap
 )
 
 missing=()

@@ -62,6 +62,10 @@ for ((i = 0; i < 60; i++)); do
 done
 check "outer frame at 243, 208, size 735 x 314" "243 208 735 314" "$geometry"
 check "main window title" "$DT_TITLE" "$(xdotool getwindowname "$DT_MAIN")"
+# Menus and docks match the window to its desktop entry by class and show
+# its icon.
+check "window class" 'WM_CLASS(STRING) = "turbcalc", "turbcalc"' "$(xprop -id "$DT_MAIN" WM_CLASS)"
+check "window icon" "Icon (32 x 32):" "$(xprop -id "$DT_MAIN" _NET_WM_ICON | grep -ao 'Icon (32 x 32):')"
 
 # On opening Edit1 has the focus with its "1" selected: a digit replaces it.
 dt_run key 7

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Debian package: cpack builds it; its control data names every package
+# the program needs (each shared library it links, the toolkit's X11 platform
+# plugin, the font package behind "宋体"); unpacked into a folder it holds
+# the installed tree, and the unpacked program opens its window and
+# calculates under a real X server.
+#
+# Usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/package_lib.sh"
+
+build=${1:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
+source_dir=${2:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
+out=${3:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
+pk_need cpack dpkg-deb dpkg-query readelf fc-match
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+debs=("$work"/cpack/turbcalc_*.deb)
+pk_check "one package built" 1 "${#debs[@]}"
+deb=${debs[0]}
+[[ -f $deb ]] || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+cp "$deb" "$out/"
+pk_say "package $(basename "$deb")"
+
+pk_check "Package" turbcalc "$(dpkg-deb -f "$deb" Package)"
+pk_check "Architecture" "$(dpkg --print-architecture)" "$(dpkg-deb -f "$deb" Architecture)"
+depends=$(dpkg-deb -f "$deb" Depends)
+pk_say "Depends: $depends"
+# The package names in Depends, one per line, without versions.
+declared=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
+pk_declares() { grep -qx "$1" <<<"$declared"; }
+
+# pk_owner PATH: the installed package that holds PATH, under any of the
+# names a merged /usr gives it, into OWNER.
+pk_owner() {
+  local candidate real
+  real=$(realpath "$1")
+  OWNER=""
+  for candidate in "$1" "$real" "${real#/usr}" "/usr$1"; do
+    OWNER=$(dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) || OWNER=""
+    [[ -z $OWNER ]] || return 0
+  done
+}
+
+# Every library the program links comes from a declared package.
+readelf -d "$build/app/turbcalc" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
+[[ -s $work/needed ]] || pk_check "the program links shared libraries" "some" "none"
+while read -r library; do
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }')
+  OWNER=""
+  [[ -z $path ]] || pk_owner "$path"
+  owner=$OWNER
+  pk_check "$library (from ${owner:-?}) is declared" yes \
+    "$([[ -n $owner ]] && pk_declares "$owner" && echo yes || echo no)"
+done <"$work/needed"
+
+# What is loaded or drawn with at run time: the X11 platform plugin and the
+# Song face, found where this machine has them.
+plugin=$(dpkg-query -S 'libqxcb.so' 2>/dev/null | head -n 1 | cut -d: -f1) || plugin=""
+pk_check "the X11 platform plugin's package ($plugin) is declared" yes \
+  "$([[ -n $plugin ]] && pk_declares "$plugin" && echo yes || echo no)"
+font=$(fc-match -f '%{file}' 'AR PL SungtiL GB')
+pk_owner "$font"
+font_package=$OWNER
+pk_check "the Song face's package ($font_package, $(basename "$font")) is declared" yes \
+  "$([[ -n $font_package && $(basename "$font") == gbsn00lp.ttf ]] && pk_declares "$font_package" && echo yes || echo no)"
+
+# The files as dpkg would place them, owned by root.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+pk_check "only /usr is touched" "usr" "$(ls "$root")"
+pk_check "files owned by root" "" "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
+pk_check_tree "$root/usr" "$source_dir/ui/MAINICON.ico"
+
+# The unpacked program, as a user meets it.
+if ! bash "$source_dir/tests/desktop/window_test.sh" "$root/usr/bin/turbcalc" "$out/window"; then
+  PK_FAILURES=$((PK_FAILURES + 1))
+  pk_say "FAIL the unpacked program's window test (above)"
+fi
+
+if ((PK_FAILURES > 0)); then
+  pk_say "$PK_FAILURES check(s) failed"
+  exit 1
+fi
+pk_say "all checks passed"

@@ -1,0 +1,89 @@
+# shellcheck shell=bash
+# Checks shared by the package tests: an installed tree (a prefix with bin/
+# and share/) holds exactly the program and its desktop files, the desktop
+# tools accept them, and they name each other correctly.
+
+PK_APP_ID=org.turbcalc.turbcalc
+PK_TITLE='湍流系数计算'
+PK_FAILURES=0
+
+pk_say() { printf '%s\n' "$*"; }
+
+pk_check() { # pk_check WHAT EXPECTED GOT
+  if [[ $2 == "$3" ]]; then
+    pk_say "ok   $1"
+  else
+    printf 'FAIL %s\n  expected: "%s"\n  got:      "%s"\n' "$1" "$2" "$3" >&2
+    PK_FAILURES=$((PK_FAILURES + 1))
+  fi
+}
+
+pk_need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || {
+      printf 'FAIL: %s is not installed (scripts/install-deps.sh)\n' "$tool" >&2
+      exit 1
+    }
+  done
+}
+
+# pk_desktop_key FILE KEY: the value of KEY in the [Desktop Entry] group.
+pk_desktop_key() {
+  awk -v key="$2" '
+    /^\[/ { group = $0; next }
+    group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+  ' "$1"
+}
+
+# pk_check_tree PREFIX ICON: PREFIX holds the installed files; ICON is the
+# program's own icon file the theme icon must show pixel for pixel.
+pk_check_tree() {
+  local prefix=$1 source_icon=$2
+  pk_need desktop-file-validate appstreamcli identify compare
+
+  local files
+  files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+  pk_check "installed files" \
+    "bin/turbcalc share/applications/turbcalc.desktop share/icons/hicolor/32x32/apps/turbcalc.png share/metainfo/$PK_APP_ID.metainfo.xml " \
+    "$files"
+  pk_check "bin/turbcalc is executable" yes "$([[ -x $prefix/bin/turbcalc ]] && echo yes || echo no)"
+
+  local desktop=$prefix/share/applications/turbcalc.desktop
+  local metainfo=$prefix/share/metainfo/$PK_APP_ID.metainfo.xml
+  local icon=$prefix/share/icons/hicolor/32x32/apps/turbcalc.png
+  local out rc
+  rc=0
+  out=$(desktop-file-validate "$desktop" 2>&1) || rc=$?
+  pk_check "desktop-file-validate: no error, warning or hint" "0:" "$rc:$out"
+  rc=0
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || rc=$?
+  pk_check "appstreamcli validate --pedantic" "0" "$rc"
+  ((rc == 0)) || printf '%s\n' "$out" >&2
+
+  # What a menu shows and starts.
+  pk_check "desktop Name" "$PK_TITLE" "$(pk_desktop_key "$desktop" Name)"
+  pk_check "desktop GenericName" "Turbulence inlet calculator" "$(pk_desktop_key "$desktop" GenericName)"
+  pk_check "desktop Categories" "Science;Engineering;" "$(pk_desktop_key "$desktop" Categories)"
+  pk_check "desktop Exec names the installed program" turbcalc "$(pk_desktop_key "$desktop" Exec)"
+  pk_check "desktop Icon names the theme icon" turbcalc "$(pk_desktop_key "$desktop" Icon)"
+  pk_check "desktop StartupWMClass is the window's class" turbcalc \
+    "$(pk_desktop_key "$desktop" StartupWMClass)"
+
+  # The software centre's view of the same program.
+  local xml
+  xml=$(tr -s ' \n' ' ' <"$metainfo")
+  pk_check "metainfo id" yes "$([[ $xml == *"<id>$PK_APP_ID</id>"* ]] && echo yes || echo no)"
+  pk_check "metainfo launches turbcalc.desktop" yes \
+    "$([[ $xml == *'<launchable type="desktop-id">turbcalc.desktop</launchable>'* ]] && echo yes || echo no)"
+  pk_check "metainfo name" yes "$([[ $xml == *"<name>$PK_TITLE</name>"* ]] && echo yes || echo no)"
+  pk_check "metainfo provides the binary" yes \
+    "$([[ $xml == *'<binary>turbcalc</binary>'* ]] && echo yes || echo no)"
+  pk_check "metainfo screenshot by https address" yes \
+    "$([[ $xml =~ \<screenshot\ type=\"default\"\>.*\<image\>https://[^\<]+\.png\</image\> ]] && echo yes || echo no)"
+
+  pk_check "theme icon: 32 x 32 PNG with alpha" "PNG 32 32 srgba" \
+    "$(identify -format '%m %w %h %[channels]' "$icon" 2>&1)"
+  pk_check "theme icon shows the program's icon pixel for pixel" 0 \
+    "$(compare -metric AE "$source_icon" "$icon" null: 2>&1)"
+}

@@ -30,8 +30,8 @@ TEST_F(FallbackFontTest, ThePressStillCalculates) {
   BoxWatcher watcher;
   Press();
   EXPECT_TRUE(watcher.Seen().empty());
-  EXPECT_EQ(Outputs(), (QStringList{"0.0383999980986118", "0.00123645609710366",
-                                    "0.159999996423721", "1"}));
+  EXPECT_EQ(Outputs(),
+            (QStringList{"0.0383999980986118", "0.00123645609710366", "0.159999996423721", "1"}));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef TURBCALC_TEST_FONTCONFIG
+  qputenv("FONTCONFIG_FILE", TURBCALC_TEST_FONTCONFIG);
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   InitFloatEnvironment();
   TApplication application(argc, argv);

@@ -2,9 +2,6 @@
 # turbcalc_<version>_<arch>.deb. The shared libraries it links are found by
 # dpkg-shlibdeps (the X11 platform plugin comes with libqt6gui6); what the
 # window draws with is named here: the Song face its "宋体" maps to.
-set(TURBCALC_MAINTAINER "The turbcalc developers <turbcalc@example.org>" CACHE STRING
-  "Maintainer field of the Debian package")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME turbcalc)
 set(CPACK_PACKAGE_VENDOR "The turbcalc developers")

@@ -15,7 +15,7 @@ packages=(
   # real-window tests (import takes their screenshots), start-up harness
   xvfb openbox xdotool xclip x11-utils imagemagick libx11-dev
   # the package and its tests
-  dpkg-dev desktop-file-utils appstream fontconfig debootstrap
+  dpkg-dev desktop-file-utils appstream fontconfig lintian debootstrap
 )
 
 missing=()

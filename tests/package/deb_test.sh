@@ -13,7 +13,7 @@ source "$here/package_lib.sh"
 build=${1:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
 source_dir=${2:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
 out=${3:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
-pk_need cpack dpkg-deb dpkg-query readelf fc-match
+pk_need cpack dpkg-deb dpkg-query readelf fc-match lintian
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,6 +74,11 @@ pk_owner "$font"
 font_package=$OWNER
 pk_check "the Song face's package ($font_package, $(basename "$font")) is declared" yes \
   "$([[ -n $font_package && $(basename "$font") == gbsn00lp.ttf ]] && pk_declares "$font_package" && echo yes || echo no)"
+
+# Debian's package checker finds nothing but the missing copyright file
+# (the project has not chosen its licence yet).
+lintian_tags=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep -v ' no-copyright-file' || true)
+pk_check "lintian: no other error or warning" "" "$(grep -E '^[EW]:' <<<"$lintian_tags" || true)"
 
 # The files as dpkg would place them, owned by root.
 root=$work/root

@@ -85,9 +85,9 @@ if [[ -n $plugin ]]; then
 fi
 fonts=$(in_system dpkg-query -L fonts-arphic-gbsn00lp 2>/dev/null | grep -c '/gbsn00lp\.ttf$' || true)
 pk_check "the Song face file is installed" 1 "$fonts"
-files=$(in_system dpkg-query -L turbcalc | grep -E '\.(desktop|png|xml)$|/bin/turbcalc$' | LC_ALL=C sort | tr '\n' ' ')
+files=$(in_system dpkg-query -L turbcalc | grep -E '\.(desktop|png|xml|gz)$|/bin/turbcalc$' | LC_ALL=C sort | tr '\n' ' ')
 pk_check "installed where desktops look" \
-  "/usr/bin/turbcalc /usr/share/applications/turbcalc.desktop /usr/share/icons/hicolor/32x32/apps/turbcalc.png /usr/share/metainfo/$PK_APP_ID.metainfo.xml " \
+  "/usr/bin/turbcalc /usr/share/applications/turbcalc.desktop /usr/share/doc/turbcalc/changelog.gz /usr/share/icons/hicolor/32x32/apps/turbcalc.png /usr/share/man/man1/turbcalc.1.gz /usr/share/metainfo/$PK_APP_ID.metainfo.xml " \
   "$files"
 
 pk_say "== the window, with the tools of the real-window test"
@@ -113,7 +113,7 @@ in_system apt-get remove -y -q turbcalc >>"$out/apt.log" 2>&1 || {
   tail -n 30 "$out/apt.log" >&2
   exit 1
 }
-left=$(cd "$system" && ls -d usr/bin/turbcalc usr/share/applications/turbcalc.desktop \
+left=$(cd "$system" && ls -d usr/bin/turbcalc usr/share/applications/turbcalc.desktop usr/share/man/man1/turbcalc.1.gz \
   usr/share/icons/hicolor/32x32/apps/turbcalc.png "usr/share/metainfo/$PK_APP_ID.metainfo.xml" 2>/dev/null || true)
 pk_check "nothing of it left after removal" "" "$left"
 

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Checks shared by the package tests: an installed tree (a prefix with bin/
-# and share/) holds exactly the program and its desktop files, the desktop
-# tools accept them, and they name each other correctly.
+# and share/) holds exactly the program, its desktop files, manual page and
+# changelog, the desktop tools accept them, and they name each other
+# correctly.
 
 PK_APP_ID=org.turbcalc.turbcalc
 PK_TITLE='湍流系数计算'
@@ -45,7 +46,7 @@ pk_check_tree() {
   local files
   files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
   pk_check "installed files" \
-    "bin/turbcalc share/applications/turbcalc.desktop share/icons/hicolor/32x32/apps/turbcalc.png share/metainfo/$PK_APP_ID.metainfo.xml " \
+    "bin/turbcalc share/applications/turbcalc.desktop share/doc/turbcalc/changelog.gz share/icons/hicolor/32x32/apps/turbcalc.png share/man/man1/turbcalc.1.gz share/metainfo/$PK_APP_ID.metainfo.xml " \
     "$files"
   pk_check "bin/turbcalc is executable" yes "$([[ -x $prefix/bin/turbcalc ]] && echo yes || echo no)"
 
@@ -81,6 +82,9 @@ pk_check_tree() {
     "$([[ $xml == *'<binary>turbcalc</binary>'* ]] && echo yes || echo no)"
   pk_check "metainfo screenshot by https address" yes \
     "$([[ $xml =~ \<screenshot\ type=\"default\"\>.*\<image\>https://[^\<]+\.png\</image\> ]] && echo yes || echo no)"
+
+  pk_check "manual page names the program" yes \
+    "$(gzip -dc "$prefix/share/man/man1/turbcalc.1.gz" | grep -q '^turbcalc \\- ' && echo yes || echo no)"
 
   pk_check "theme icon: 32 x 32 PNG with alpha" "PNG 32 32 srgba" \
     "$(identify -format '%m %w %h %[channels]' "$icon" 2>&1)"

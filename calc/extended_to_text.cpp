@@ -4,18 +4,18 @@
 // integer, then integer work on a uint64; nothing here allocates besides
 // the returned string.
 //
-// The extended multiplications and divisions of the scaling are done in
-// integer arithmetic, rounded exactly as the x87 unit rounds them (64-bit
-// significand, to nearest, ties to even), with the same table entries. The
-// unit itself is never touched: the text cannot depend on the caller's
-// control word, no status flag is raised, and none needs clearing (on the
-// unit, clearing the flags alone costs more than the whole conversion).
+// The extended multiplications and divisions of the scaling are the integer
+// ones of calc/soft_extended.h, rounded exactly as the x87 unit rounds them,
+// with the same table entries. The unit itself is never touched: the text
+// cannot depend on the caller's control word, no status flag is raised, and
+// none needs clearing (on the unit, clearing the flags alone costs more than
+// the whole conversion).
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "calc/number_text.h"
-#include "calc/power_of_ten.h"
+#include "calc/soft_extended.h"
 
 namespace {
 
@@ -23,107 +23,24 @@ constexpr std::uint64_t kTenPow18 = 1000000000000000000ULL;
 constexpr std::uint64_t kTenPow15 = 1000000000000000ULL;
 constexpr std::uint64_t kTenPow14 = 100000000000000ULL;
 
-constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
-constexpr unsigned kExponentMask = 0x7FFF;
-constexpr int kExponentBias = 16383;
-
 // Longest text: "-", one digit, the separator, 14 digits, "E-4932".
 constexpr int kMaxTextLength = 23;
 
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-};
+using soft_extended::Bits;
+using soft_extended::BitsOf;
+using soft_extended::Extended;
+using soft_extended::kExponentBias;
+using soft_extended::kExponentMask;
+using soft_extended::kIntegerBit;
+using soft_extended::kSignBit;
 
-ExtendedBits BitsOf(const long double& value) {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &value, sizeof bits.significand);
-  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof bits.signExponent);
-  return bits;
-}
+// |v| * 10^(18-E) and its tenth stay far inside the exponent range.
+constexpr auto kInside = soft_extended::Range::kInside;
 
-// A normal extended value as significand * 2^exponent, bit 63 of the
-// significand set.
-struct Binary {
-  std::uint64_t significand;
-  int exponent;
-};
-
-constexpr Binary kTen{0xA000000000000000ULL, -60};
-
-Binary BinaryOf(const long double& value) {
-  const ExtendedBits bits = BitsOf(value);
-  return {bits.significand,
-          static_cast<int>(bits.signExponent & kExponentMask) - kExponentBias - 63};
-}
-
-// Adds the rounding unit; a carry out of bit 63 renormalises.
-inline Binary RoundUpIf(Binary b, bool up) {
-  if (up && ++b.significand == 0) {
-    b.significand = kIntegerBit;
-    ++b.exponent;
-  }
-  return b;
-}
-
-// One extended multiplication. Operands and result stay far inside the
-// exponent range here, so there is no overflow or underflow to handle.
-inline Binary Multiply(Binary a, Binary b) {
-  std::uint64_t high;
-  std::uint64_t low;
-  asm("mulq %3" : "=a"(low), "=d"(high) : "a"(a.significand), "rm"(b.significand) : "cc");
-  // The 128-bit product has its leading bit at 127 or 126.
-  std::uint64_t truncated = high;
-  std::uint64_t rest = low;
-  std::uint64_t half = kIntegerBit;
-  int exponent = a.exponent + b.exponent + 64;
-  if ((high & kIntegerBit) == 0) {
-    truncated = (high << 1) | (low >> 63);
-    rest = low & ~kIntegerBit;
-    half = kIntegerBit >> 1;
-    exponent -= 1;
-  }
-  return RoundUpIf({truncated, exponent}, rest > half || (rest == half && (truncated & 1) != 0));
-}
-
-// One extended division: the dividend is widened to 128 bits so that the
-// quotient lands in [2^63, 2^64), then rounded by its remainder.
-inline Binary Divide(Binary a, Binary b) {
-  std::uint64_t high = a.significand;
-  std::uint64_t low = 0;
-  int exponent = a.exponent - b.exponent - 64;
-  if (a.significand >= b.significand) {
-    high = a.significand >> 1;
-    low = a.significand << 63;
-    exponent += 1;
-  }
-  std::uint64_t quotient;
-  std::uint64_t remainder;
-  asm("divq %4"
-      : "=a"(quotient), "=d"(remainder)
-      : "a"(low), "d"(high), "rm"(b.significand)
-      : "cc");
-  const std::uint64_t toNext = b.significand - remainder;
-  return RoundUpIf({quotient, exponent},
-                   remainder > toNext || (remainder == toNext && (quotient & 1) != 0));
-}
-
-// value * 10^n: Low, then Middle, then High, each factor one rounded step.
-Binary ScaleBinary(Binary value, int n) {
-  if (n == 0) return value;
-  const int m = n < 0 ? -n : n;
-  const auto apply = [&](const long double& factor) {
-    value = n > 0 ? Multiply(value, BinaryOf(factor)) : Divide(value, BinaryOf(factor));
-  };
-  apply(kPowerOfTenLow[m % 32]);
-  if (m >= 32 && (m / 32) % 16 != 0) apply(kPowerOfTenMiddle[(m / 32) % 16]);
-  if (m >= 512) apply(kPowerOfTenHigh[m / 512]);
-  return value;
-}
+constexpr Extended kTen{0xA000000000000000ULL, -60};
 
 // The nearest integer, ties to even, of a value in [1, 2^63).
-std::uint64_t RoundToInteger(Binary b) {
+std::uint64_t RoundToInteger(const Extended& b) {
   const int shift = -b.exponent;
   const std::uint64_t integer = b.significand >> shift;
   const std::uint64_t rest = b.significand & ((std::uint64_t{1} << shift) - 1);
@@ -164,17 +81,17 @@ char* WriteUnsigned(unsigned value, char* out) {
 
 // The finite, non-zero path for a normal extended (integer bit set, biased
 // exponent 1..0x7FFE); returns the length written into `text`.
-int FormatNormal(const ExtendedBits& bits, char separator, char* text) {
+int FormatNormal(const Bits& bits, char separator, char* text) {
   const int e = static_cast<int>(bits.signExponent & kExponentMask) - kExponentBias;
   // Arithmetic shift: the floor towards minus infinity also for negative e.
   int E = ((e * 19728) >> 16) + 1;
 
   // |v| * 10^(18-E) lies in about [0.8e17, 2.4e18): no step overflows or
   // underflows, and the integer fits the uint64.
-  std::uint64_t raw = RoundToInteger(ScaleBinary({bits.significand, e - 63}, 18 - E));
+  std::uint64_t raw =
+      RoundToInteger(soft_extended::Scale<kInside>(Extended{bits.significand, e - 63}, 18 - E));
   if (raw >= kTenPow18) {
-    const int shift = __builtin_clzll(raw);
-    raw = RoundToInteger(Divide({raw << shift, -shift}, kTen));
+    raw = RoundToInteger(soft_extended::Divide<kInside>(soft_extended::FromInteger(raw), kTen));
     ++E;
   }
 
@@ -193,7 +110,7 @@ int FormatNormal(const ExtendedBits& bits, char separator, char* text) {
   while (count > 1 && digits[count - 1] == '0') --count;
 
   char* out = text;
-  if (bits.signExponent & 0x8000) *out++ = '-';
+  if (bits.signExponent & kSignBit) *out++ = '-';
   if (E > 15 || E < -3) {
     *out++ = digits[0];
     if (count > 1) {
@@ -234,9 +151,9 @@ int FormatNormal(const ExtendedBits& bits, char separator, char* text) {
 // with a non-zero exponent; pseudo-infinities and pseudo-NaNs) turn into its
 // invalid-operation NaN at the first arithmetic step, so they read as "NAN".
 std::string ExtendedToText(long double value, char decimalSeparator) {
-  const ExtendedBits bits = BitsOf(value);
+  const Bits bits = BitsOf(value);
   const unsigned exponent = bits.signExponent & kExponentMask;
-  const bool negative = (bits.signExponent & 0x8000) != 0;
+  const bool negative = (bits.signExponent & kSignBit) != 0;
 
   if (exponent == 0) return std::string(1, '0');
   if ((bits.significand & kIntegerBit) == 0) return std::string("NAN", 3);

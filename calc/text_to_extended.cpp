@@ -1,30 +1,30 @@
 // Text to extended value: the number grammar of the input fields.
 //
-// Every extended step (v * 10, + d, the table multiplications and
-// divisions) is done in integer arithmetic, rounded exactly as the x87 unit
-// rounds under its 64-bit, round-to-nearest word: ties to even, overflow to
-// infinity, tiny results to the subnormal or zero. The unit itself is never
-// used, so the result cannot depend on the caller's control word and no
-// exception can be raised; the only unit instructions are the status read
-// and, when a flag is up, its clearing (setting and clearing the flags costs
-// more than the whole conversion).
+// Every extended step (v * 10, + d, and the table multiplications and
+// divisions of calc/soft_extended.h) is done in integer arithmetic, rounded
+// exactly as the x87 unit rounds under its 64-bit, round-to-nearest word:
+// ties to even, overflow to infinity, tiny results to the subnormal or zero.
+// The unit itself is never used, so the result cannot depend on the
+// caller's control word and no exception can be raised; the only unit
+// instructions are the status read and, when a flag is up, its clearing
+// (setting and clearing the flags costs more than the whole conversion).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "calc/number_text.h"
-#include "calc/power_of_ten.h"
+#include "calc/soft_extended.h"
 #include "runtime/float_environment.h"
 
 namespace {
 
-constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
-constexpr int kExponentBias = 16383;
-// Exponents of the least significant bit of a 64-bit significand: the
-// largest finite value, and the subnormal quantum 2^-16445.
-constexpr int kMaxLsbExponent = 16383 - 63;
-constexpr int kMinLsbExponent = -16382 - 63;
+using soft_extended::Extended;
+using soft_extended::FromInteger;
+using soft_extended::kExponentBias;
+using soft_extended::kMaxLsbExponent;
+using soft_extended::kSignBit;
+using soft_extended::u128;
 
 // Explicit exponents are read up to this value, the digit reaching it
 // included.
@@ -35,9 +35,6 @@ constexpr std::int64_t kZeroScale = -5120;
 // While the accumulator is at most this, u * 10 + 9 still fits in 64 bits,
 // and every step is exact.
 constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
-
-// 128-bit products and sums; __extension__ keeps -Wpedantic quiet about it.
-__extension__ typedef unsigned __int128 u128;
 
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
@@ -87,123 +84,6 @@ inline const char* SkipDigits(const char* p, const char* end) {
   while (end - p >= 8 && AllDigits(LoadEight(p))) p += 8;
   while (p != end && IsDigit(*p)) ++p;
   return p;
-}
-
-// A finite extended value significand * 2^exponent with bit 63 of the
-// significand set, or zero (significand 0); `infinite` once an overflow
-// happened. Subnormals are held normalised, with the exponent below
-// kMinLsbExponent.
-struct Soft {
-  std::uint64_t significand = 0;
-  int exponent = 0;
-  bool infinite = false;
-};
-
-// Rounds significand + fraction, taken at the exponent, to the extended
-// grid: the 64-bit significand for normal results, the subnormal quantum
-// below. `half` compares the fraction with 1/2 (-1 below, 0 equal, +1
-// above); `inexact` tells whether it is non-zero.
-Soft Round(std::uint64_t significand, int exponent, int half, bool inexact) {
-  Soft r;
-  if (exponent >= kMinLsbExponent) {
-    const bool up = half > 0 || (half == 0 && (significand & 1) != 0);
-    r.significand = significand + (up ? 1 : 0);
-    r.exponent = exponent;
-    if (r.significand == 0) {  // carried out of bit 63
-      r.significand = kIntegerBit;
-      ++r.exponent;
-    }
-    if (r.exponent > kMaxLsbExponent) r.infinite = true;
-    return r;
-  }
-  // Below the normal range: keep only the bits at or above the quantum.
-  const int shift = kMinLsbExponent - exponent;
-  std::uint64_t kept;
-  bool up;
-  if (shift > 64) {
-    return r;  // under half the least subnormal
-  } else if (shift == 64) {
-    kept = 0;
-    up = significand > kIntegerBit || inexact;  // exactly half goes to even: zero
-  } else {
-    kept = significand >> shift;
-    const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t halfway = std::uint64_t{1} << (shift - 1);
-    up = rest > halfway || (rest == halfway && (inexact || (kept & 1) != 0));
-  }
-  kept += up ? 1 : 0;
-  if (kept == 0) return r;
-  const int leading = __builtin_clzll(kept);
-  r.significand = kept << leading;
-  r.exponent = kMinLsbExponent - leading;
-  return r;
-}
-
-Soft Normalised(std::uint64_t integer) {
-  Soft r;
-  if (integer == 0) return r;
-  const int leading = __builtin_clzll(integer);
-  r.significand = integer << leading;
-  r.exponent = -leading;
-  return r;
-}
-
-// A table entry, normal and positive, as significand and exponent.
-Soft FromTable(const long double& entry) {
-  Soft r;
-  std::uint16_t signExponent;
-  std::memcpy(&r.significand, &entry, sizeof r.significand);
-  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&entry) + 8,
-              sizeof signExponent);
-  r.exponent = (signExponent & 0x7FFF) - kExponentBias - 63;
-  return r;
-}
-
-Soft Multiply(const Soft& a, const Soft& b) {
-  const u128 product = static_cast<u128>(a.significand) * b.significand;
-  auto high = static_cast<std::uint64_t>(product >> 64);
-  auto low = static_cast<std::uint64_t>(product);
-  int exponent = a.exponent + b.exponent + 64;
-  if ((high & kIntegerBit) == 0) {  // leading bit at 126
-    high = (high << 1) | (low >> 63);
-    low <<= 1;
-    --exponent;
-  }
-  const int half = low > kIntegerBit ? 1 : low == kIntegerBit ? 0 : -1;
-  return Round(high, exponent, half, low != 0);
-}
-
-// The dividend is widened to 128 bits so that the quotient lands in
-// [2^63, 2^64); its remainder decides the rounding.
-Soft Divide(const Soft& a, const Soft& b) {
-  std::uint64_t high = a.significand;
-  std::uint64_t low = 0;
-  int exponent = a.exponent - b.exponent - 64;
-  if (a.significand >= b.significand) {
-    high = a.significand >> 1;
-    low = a.significand << 63;
-    ++exponent;
-  }
-  std::uint64_t quotient;
-  std::uint64_t remainder;
-  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "r"(b.significand) : "cc");
-  const std::uint64_t toNext = b.significand - remainder;
-  const int half = remainder > toNext ? 1 : remainder == toNext ? 0 : -1;
-  return Round(quotient, exponent, half, remainder != 0);
-}
-
-// v * 10^n by the table steps, Low, then Middle, then High.
-Soft Scale(Soft v, int n) {
-  const bool up = n > 0;
-  const int m = up ? n : -n;
-  const auto step = [&](const long double& entry) {
-    if (v.significand == 0 || v.infinite) return;
-    v = up ? Multiply(v, FromTable(entry)) : Divide(v, FromTable(entry));
-  };
-  step(kPowerOfTenLow[m % 32]);
-  if (const int middle = (m / 32) % 16; middle != 0) step(kPowerOfTenMiddle[middle]);
-  if (const int high = m / 512; high != 0) step(kPowerOfTenHigh[high]);
-  return v;
 }
 
 // x rounded to 64 significant bits, to nearest, ties to even.
@@ -272,9 +152,9 @@ class Tail {
   }
 
   // v after `count` more steps of v * 10 rounded.
-  Soft Finish(std::size_t count) const {
+  Extended Finish(std::size_t count) const {
     const auto high = static_cast<std::uint64_t>(integer_ >> 64);
-    if (high == 0) return Normalised(static_cast<std::uint64_t>(integer_));
+    if (high == 0) return FromInteger(static_cast<std::uint64_t>(integer_));
     const int shift = 64 - __builtin_clzll(high);
     std::uint64_t m = static_cast<std::uint64_t>(integer_ >> shift);  // exact: 64 bits
     int exponent = shift;
@@ -283,7 +163,7 @@ class Tail {
       TimesTen(m, exponent);
     }
     if (count == 1) TimesTen(m, exponent);
-    Soft r;
+    Extended r;
     r.significand = m;
     r.exponent = exponent;
     r.infinite = exponent > kMaxLsbExponent;
@@ -345,11 +225,11 @@ bool Convert(const char* p, const char* const end, char separator, long double& 
   while (p != end && *p == ' ') ++p;
   if (p != end) return false;
 
-  Soft v;
+  Extended v;
   const std::size_t tailDigits =
       static_cast<std::size_t>((integerEnd - integerTail) + (fractionEnd - fractionTail));
   if (tailDigits == 0) {
-    v = Normalised(exact);
+    v = FromInteger(exact);
   } else {
     Tail tail(exact);
     std::size_t left = tailDigits;
@@ -364,9 +244,9 @@ bool Convert(const char* p, const char* const end, char separator, long double& 
 
   const std::int64_t n = exponent - fractionDigits;
   if (n <= kZeroScale) {
-    v = Soft{};
+    v = Extended{};
   } else if (n != 0) {
-    v = Scale(v, static_cast<int>(n));
+    v = soft_extended::Scale(v, static_cast<int>(n));
     if (v.infinite) return false;
   }
 
@@ -380,9 +260,8 @@ bool Convert(const char* p, const char* const end, char separator, long double& 
       biased = 0;
     }
   }
-  const auto signExponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased);
-  std::memcpy(&value, &significand, sizeof significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signExponent, sizeof signExponent);
+  soft_extended::StoreBits(
+      {significand, static_cast<std::uint16_t>((negative ? kSignBit : 0) | biased)}, value);
   return true;
 }
 

@@ -35,7 +35,6 @@ struct PropertyValue {
 struct StoredFont {
   std::optional<QString> family;
   std::optional<int> height;
-  std::optional<QString> style;
   std::optional<QPalette::ColorRole> colour;
   bool any = false;
 };
@@ -57,6 +56,28 @@ bool KnownCharset(const QString& name) {
       u"HANGEUL_CHARSET", u"GB2312_CHARSET",  u"CHINESEBIG5_CHARSET", u"OEM_CHARSET"};
   return std::any_of(std::begin(kCharsets), std::end(kCharsets),
                      [&](std::u16string_view known) { return name == QStringView(known); });
+}
+
+// The font properties a form and its controls share, kept in `stored`;
+// false for any other property.
+bool ReadFontProperty(const QString& name, const PropertyValue& value, StoredFont& stored) {
+  bool number = false;
+  const int n = value.text.toInt(&number);
+  if (name == u"font" && value.kind == u"font") {
+    stored.family = value.family;
+  } else if (name == u"fontHeight" && value.kind == u"number" && number) {
+    stored.height = n;
+  } else if (name == u"fontCharset" && KnownCharset(value.text)) {
+    // checked only, see KnownCharset
+  } else if (name == u"fontColor" && SystemColour(value.text)) {
+    stored.colour = SystemColour(value.text);
+  } else if (name == u"fontStyle" && value.kind == u"set" && value.text.isEmpty()) {
+    // the plain style, which every font starts with
+  } else {
+    return false;
+  }
+  stored.any = true;
+  return true;
 }
 
 // The client area. It scrolls a control that takes the focus fully into
@@ -273,19 +294,7 @@ void TForm::ReadFormElement(QXmlStreamReader& xml, std::span<const TPublishedMet
       designedBounds_ = value.rect;
     } else if (name == u"windowTitle" && value.kind == u"string") {
       setWindowTitle(value.text);
-    } else if (name == u"font" && value.kind == u"font") {
-      stored.family = value.family;
-      stored.any = true;
-    } else if (name == u"fontHeight" && value.kind == u"number" && number) {
-      stored.height = n;
-      stored.any = true;
-    } else if (name == u"fontCharset" && KnownCharset(value.text)) {
-      stored.any = true;
-    } else if (name == u"fontColor" && SystemColour(value.text)) {
-      stored.colour = SystemColour(value.text);
-      stored.any = true;
-    } else if (name == u"fontStyle" && value.kind == u"set" && value.text.isEmpty()) {
-      stored.any = true;
+    } else if (ReadFontProperty(name, value, stored)) {
     } else if (name == u"color" && SystemColour(value.text)) {
       colour = SystemColour(value.text);
     } else if (name == u"oldCreateOrder" && value.kind == u"bool") {
@@ -383,19 +392,7 @@ QWidget* TForm::ReadControl(QXmlStreamReader& xml, QWidget* parent,
       edit->setText(value.text);
     } else if (property == u"text" && value.kind == u"string" && button != nullptr) {
       button->setText(value.text);
-    } else if (property == u"font" && value.kind == u"font") {
-      stored.family = value.family;
-      stored.any = true;
-    } else if (property == u"fontHeight" && value.kind == u"number" && number) {
-      stored.height = n;
-      stored.any = true;
-    } else if (property == u"fontCharset" && KnownCharset(value.text)) {
-      stored.any = true;
-    } else if (property == u"fontColor" && SystemColour(value.text)) {
-      stored.colour = SystemColour(value.text);
-      stored.any = true;
-    } else if (property == u"fontStyle" && value.kind == u"set" && value.text.isEmpty()) {
-      stored.any = true;
+    } else if (ReadFontProperty(property, value, stored)) {
     } else if (property == u"parentFont" && value.kind == u"bool") {
       parentFont = value.text == u"true";
     } else if (property == u"tabOrder" && value.kind == u"number" && number && label == nullptr) {

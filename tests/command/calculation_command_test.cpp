@@ -21,6 +21,7 @@
 #include "runtime/float_environment.h"
 #include "runtime/math_library.h"
 #include "tests/command/recording_fields.h"
+#include "tests/common/worked_runs.h"
 
 namespace {
 
@@ -103,32 +104,18 @@ class CommandTest : public ::testing::Test {
 // Complete runs: the four texts, written in the order k, e, I, Re, after
 // exactly one read of each input.
 
-struct TCompleteRun {
-  const char* inputs[3];
-  const char* outputs[4];  // Edit4 (k), Edit5 (e), Edit6 (I), Edit7 (Re)
-};
+}  // namespace
 
-void PrintTo(const TCompleteRun& run, std::ostream* os) {
+// Beside the run's type, where the test framework looks for it.
+void PrintTo(const TWorkedRun& run, std::ostream* os) {
   *os << Printable(run.inputs[0]) << " " << Printable(run.inputs[1]) << " "
       << Printable(run.inputs[2]);
 }
 
-const TCompleteRun kCompleteRuns[] = {
-    {{"1", "1", "1"}, {"0.0383999980986118", "0.00123645609710366", "0.159999996423721", "1"}},
-    {{"10", "0.1", "1.5e-5"},
-     {"0.23897585272789", "0.191960960626602", "0.0399145632982254", "66666.671875"}},
-    {{"2", "0.05", "1e-6"},
-     {"0.00863756332546473", "0.0026381453499198", "0.0379419811069965", "100000"}},
-    {{"0.5", "2", "1e-6"},
-     {"0.000303578650346026", "4.34568988794126E-7", "0.0284524708986282", "1000000"}},
-    {{"1", "1", "0.0001"},
-     {"0.00383999990299344", "3.91001740354113E-5", "0.0505964420735836", "10000"}},
-    {{"2.29167373E-14", "1", "1"},
-     {"5.18320811256433E-26", "1.93900891495093E-39", "8.11149501800537", "2.29167372741129E-14"}},
-};
+namespace {
 
 class CompleteRunTest : public CommandTest,
-                        public ::testing::WithParamInterface<std::tuple<TCompleteRun, char>> {};
+                        public ::testing::WithParamInterface<std::tuple<TWorkedRun, char>> {};
 
 TEST_P(CompleteRunTest, WritesTheFourTextsAfterReadingEachInputOnce) {
   const auto& [run, separator] = GetParam();
@@ -155,7 +142,7 @@ TEST_P(CompleteRunTest, WritesTheFourTextsAfterReadingEachInputOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CompleteRunTest,
-                         ::testing::Combine(::testing::ValuesIn(kCompleteRuns),
+                         ::testing::Combine(::testing::ValuesIn(kWorkedRuns),
                                             ::testing::Values('.', ',')));
 
 // ---------------------------------------------------------------------------
@@ -264,7 +251,7 @@ TEST_P(AcceptedAsOneTest, GivesTheResultsOfOne) {
 
   const TOutcome outcome = Press(fields, '.');
   ASSERT_EQ(outcome.kind, "done") << outcome.message;
-  const auto& outputs = kCompleteRuns[0].outputs;
+  const auto& outputs = kWorkedRuns[0].outputs;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(fields.Text("Edit" + std::to_string(i + 4)), outputs[i]);
   EXPECT_EQ(fields.Text("Edit" + std::to_string(field)), text);
 }
@@ -427,7 +414,7 @@ TEST_F(CommandTest, PressAfterEachKindOfFailureComputesNormally) {
 
     for (int i = 0; i < 3; ++i) fields.Type("Edit" + std::to_string(i + 1), "1");
     ASSERT_EQ(Press(fields, '.').kind, "done") << "after " << inputs[0];
-    const auto& outputs = kCompleteRuns[0].outputs;
+    const auto& outputs = kWorkedRuns[0].outputs;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(fields.Text("Edit" + std::to_string(i + 4)), outputs[i]);
   }
 }

@@ -4,27 +4,9 @@
 
 #include "box_watcher.h"
 #include "form_fixture.h"
+#include "tests/common/worked_runs.h"
 
 namespace {
-
-struct WorkedRun {
-  const char* inputs[3];
-  const char* outputs[4];  // k, e, I, Re
-};
-
-const WorkedRun kRuns[] = {
-    {{"1", "1", "1"}, {"0.0383999980986118", "0.00123645609710366", "0.159999996423721", "1"}},
-    {{"10", "0.1", "1.5e-5"},
-     {"0.23897585272789", "0.191960960626602", "0.0399145632982254", "66666.671875"}},
-    {{"2", "0.05", "1e-6"},
-     {"0.00863756332546473", "0.0026381453499198", "0.0379419811069965", "100000"}},
-    {{"0.5", "2", "1e-6"},
-     {"0.000303578650346026", "4.34568988794126E-7", "0.0284524708986282", "1000000"}},
-    {{"1", "1", "0.0001"},
-     {"0.00383999990299344", "3.91001740354113E-5", "0.0505964420735836", "10000"}},
-    {{"2.29167373E-14", "1", "1"},
-     {"5.18320811256433E-26", "1.93900891495093E-39", "8.11149501800537", "2.29167372741129E-14"}},
-};
 
 QStringList Texts(const char* const (&texts)[4]) {
   QStringList list;
@@ -35,7 +17,7 @@ QStringList Texts(const char* const (&texts)[4]) {
 using CommandTest = FormTest;
 
 TEST_F(CommandTest, APressFillsTheFourResults) {
-  for (const WorkedRun& run : kRuns) {
+  for (const TWorkedRun& run : kWorkedRuns) {
     SCOPED_TRACE(run.inputs[0]);
     SetInputs(run.inputs[0], run.inputs[1], run.inputs[2]);
     BoxWatcher watcher;
@@ -51,7 +33,7 @@ TEST_F(CommandTest, TypedOutputsAreReplacedByTheNextRun) {
   QTest::keyClicks(Form().Edit4, QStringLiteral("typed"));
   EXPECT_EQ(Form().Edit4->text(), QStringLiteral("typed"));
   Press();
-  EXPECT_EQ(Outputs(), Texts(kRuns[0].outputs));
+  EXPECT_EQ(Outputs(), Texts(kWorkedRuns[0].outputs));
 }
 
 TEST_F(CommandTest, ASecondPressLeavesUnchangedFieldsUntouched) {
@@ -59,7 +41,7 @@ TEST_F(CommandTest, ASecondPressLeavesUnchangedFieldsUntouched) {
   Form().Edit4->setCursorPosition(3);
   Form().Edit7->setSelection(0, 1);
   Press();
-  EXPECT_EQ(Outputs(), Texts(kRuns[0].outputs));
+  EXPECT_EQ(Outputs(), Texts(kWorkedRuns[0].outputs));
   EXPECT_EQ(Form().Edit4->cursorPosition(), 3);
   EXPECT_EQ(Form().Edit7->selectionStart(), 0);
   EXPECT_EQ(Form().Edit7->selectionLength(), 1);
@@ -104,7 +86,7 @@ TEST_F(CommandTest, AFailureIsShownAndChangesNoField) {
   BoxWatcher watcher;
   Press();
   EXPECT_TRUE(watcher.Seen().empty());
-  EXPECT_EQ(Outputs(), Texts(kRuns[0].outputs));
+  EXPECT_EQ(Outputs(), Texts(kWorkedRuns[0].outputs));
 }
 
 TEST_F(CommandTest, MathErrorNoticesComeInOrderAndTheRunGoesOn) {

@@ -4,27 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-// The 80-bit value with the given sign/exponent word and 64-bit significand.
-inline long double Extended(std::uint16_t signExponent, std::uint64_t significand) {
-  long double value = 0;
-  std::memcpy(&value, &significand, sizeof significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signExponent, sizeof signExponent);
-  return value;
-}
-
-inline std::uint64_t SignificandOf(long double value) {
-  std::uint64_t significand;
-  std::memcpy(&significand, &value, sizeof significand);
-  return significand;
-}
-
-inline std::uint16_t SignExponentOf(long double value) {
-  std::uint16_t word;
-  std::memcpy(&word, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof word);
-  return word;
-}
+#include "tests/runtime/float_bits.h"
 
 // The exact widening of a single given by its bits; NaNs keep their payload
 // and their quiet bit.
@@ -33,13 +14,13 @@ inline long double WidenSingle(std::uint32_t bits) {
   const unsigned exponent = (bits >> 23) & 0xFF;
   const std::uint64_t fraction = bits & 0x7FFFFF;
   constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
-  if (exponent == 0xFF) return Extended(sign | 0x7FFF, kIntegerBit | (fraction << 40));
+  if (exponent == 0xFF) return ExtendedOf(sign | 0x7FFF, kIntegerBit | (fraction << 40));
   if (exponent == 0) {
-    if (fraction == 0) return Extended(sign, 0);
+    if (fraction == 0) return ExtendedOf(sign, 0);
     const int shift = __builtin_clzll(fraction);
     // fraction * 2^-149 with the leading bit moved to bit 63.
-    return Extended(static_cast<std::uint16_t>(sign | (16383 - 86 - shift)), fraction << shift);
+    return ExtendedOf(static_cast<std::uint16_t>(sign | (16383 - 86 - shift)), fraction << shift);
   }
-  return Extended(static_cast<std::uint16_t>(sign | (exponent - 127 + 16383)),
-                  kIntegerBit | (fraction << 40));
+  return ExtendedOf(static_cast<std::uint16_t>(sign | (exponent - 127 + 16383)),
+                    kIntegerBit | (fraction << 40));
 }

@@ -30,8 +30,8 @@ int DecimalExponentEstimate(int e) {
 
 // The texts that need no digits; empty for a normal finite value.
 std::string SpecialText(long double value) {
-  const std::uint16_t word = SignExponentOf(value);
-  const std::uint64_t significand = SignificandOf(value);
+  const std::uint16_t word = BitsOf(value).signExponent;
+  const std::uint64_t significand = BitsOf(value).significand;
   const int biased = word & 0x7FFF;
   if (biased == 0) return "0";
   if ((significand >> 63) == 0) return "NAN";  // unnormals and pseudo-specials
@@ -93,7 +93,7 @@ std::string Layout(bool negative, RawDigits raw, char separator) {
 RawDigits DigitsOnTheUnit(long double value) {
   const std::uint16_t saved = ReadFpuControlWord();
   WriteFpuControlWord(kHardwareControlWord);
-  const int e = (SignExponentOf(value) & 0x7FFF) - 16383;
+  const int e = (BitsOf(value).signExponent & 0x7FFF) - 16383;
   int E = DecimalExponentEstimate(e);
   long long x = llrintl(ScaleByPowerOfTen(fabsl(value), 18 - E));
   if (x >= 1000000000000000000LL) {
@@ -133,9 +133,9 @@ class ExtendedModel {
 
   // The 18 raw digits and the decimal exponent, every step redone in MPFR.
   RawDigits Digits(long double value) {
-    const int e = (SignExponentOf(value) & 0x7FFF) - 16383;
+    const int e = (BitsOf(value).signExponent & 0x7FFF) - 16383;
     int E = DecimalExponentEstimate(e);
-    mpfr_set_uj(x_, SignificandOf(value), MPFR_RNDN);  // exact: 64 bits
+    mpfr_set_uj(x_, BitsOf(value).significand, MPFR_RNDN);  // exact: 64 bits
     mpfr_mul_2si(x_, x_, e - 63, MPFR_RNDN);
     Scale(18 - E);
     mpfr_rint(x_, x_, MPFR_RNDN);
@@ -178,7 +178,7 @@ class ExtendedToTextOracle : public ::testing::Test {
   std::string ModelText(long double value, char separator) {
     const std::string special = SpecialText(value);
     if (!special.empty()) return special;
-    return Layout((SignExponentOf(value) & 0x8000) != 0, model_.Digits(value), separator);
+    return Layout((BitsOf(value).signExponent & 0x8000) != 0, model_.Digits(value), separator);
   }
 
   ExtendedModel model_;
@@ -192,7 +192,7 @@ TEST_F(ExtendedToTextOracle, RandomExtendedBitPatterns) {
     // Mostly normal numbers over the whole exponent range; every fourth one
     // keeps its random integer bit.
     const std::uint64_t significand = (i % 4 == 0) ? bits : (bits | (1ULL << 63));
-    const long double value = Extended(word, significand);
+    const long double value = ExtendedOf(word, significand);
     ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.'))
         << std::hex << word << " " << significand;
   }
@@ -238,9 +238,9 @@ TEST_F(ExtendedToTextOracle, NearDecimalBoundaries) {
 TEST_F(ExtendedToTextOracle, SameDigitsAsScaleByPowerOfTenOnTheUnit) {
   for (int i = 0; i < 300000; ++i) {
     const auto word = static_cast<std::uint16_t>(1 + random_() % 0x7FFE);
-    const long double value = Extended(word, random_() | (1ULL << 63));
+    const long double value = ExtendedOf(word, random_() | (1ULL << 63));
     ASSERT_EQ(ExtendedToText(value, '.'), Layout(false, DigitsOnTheUnit(value), '.'))
-        << std::hex << word << " " << SignificandOf(value);
+        << std::hex << word << " " << BitsOf(value).significand;
   }
 }
 

@@ -125,7 +125,7 @@ const ExtendedCase kExtendedCases[] = {
 
 TEST(ExtendedToText, ExtendedBitPatterns) {
   for (const auto& c : kExtendedCases) {
-    EXPECT_EQ(ExtendedToText(Extended(c.signExponent, c.significand), '.'), c.text)
+    EXPECT_EQ(ExtendedToText(ExtendedOf(c.signExponent, c.significand), '.'), c.text)
         << std::hex << c.signExponent << " " << c.significand;
   }
 }
@@ -144,7 +144,7 @@ TEST(ExtendedToText, UsesTheGivenSeparator) {
   EXPECT_EQ(ExtendedToText(WidenSingle(0x47823556), ','), "66666,671875");
   EXPECT_EQ(ExtendedToText(WidenSingle(0x34E94EB5), ','), "4,34568988794126E-7");
   EXPECT_EQ(ExtendedToText(WidenSingle(0x47C35000), ','), "100000");
-  EXPECT_EQ(ExtendedToText(Extended(0x3FEE, 0xA7C5AC471B478423), ','), "1E-5");
+  EXPECT_EQ(ExtendedToText(ExtendedOf(0x3FEE, 0xA7C5AC471B478423), ','), "1E-5");
 }
 
 // Status flags and control word around a call, on the caller's side.
@@ -161,7 +161,7 @@ class FloatEnvironmentGuard : public ::testing::Test {
 using ExtendedToTextEnvironment = FloatEnvironmentGuard;
 
 long double RandomExtended(std::mt19937_64& random) {
-  return Extended(static_cast<std::uint16_t>(random()), random());
+  return ExtendedOf(static_cast<std::uint16_t>(random()), random());
 }
 
 // Control words a caller may hold: the program's own, the masked hardware
@@ -194,7 +194,7 @@ TEST_F(ExtendedToTextEnvironment, SameTextAndControlWordWhateverTheCallerRuns) {
 
 TEST_F(ExtendedToTextEnvironment, KeepsTheCallersFlags) {
   WriteFpuControlWord(kHardwareControlWord);
-  const long double denormal = Extended(0x0000, 0x0000000000000400);
+  const long double denormal = ExtendedOf(0x0000, 0x0000000000000400);
   const long double tiny = 0x1p-16000L;
   // Each preset comes from an operation the caller did before.
   struct Preset {
@@ -208,7 +208,7 @@ TEST_F(ExtendedToTextEnvironment, KeepsTheCallersFlags) {
       {"invalid", FpuMul, 0.0L, __builtin_infl()},
   };
   const long double values[] = {WidenSingle(0x3E23D70A), 0x1p63L, 100.0L,
-                                Extended(0x3FFF, 0x4000000000000000), __builtin_nanl("")};
+                                ExtendedOf(0x3FFF, 0x4000000000000000), __builtin_nanl("")};
   for (const auto& preset : presets) {
     for (const long double value : values) {
       ClearFpuExceptions();
@@ -232,7 +232,7 @@ TEST(ExtendedToTextLength, AtMostTwentyThreeCharactersForAnyExtended) {
   for (int i = 0; i < 200000; ++i) {
     const long double value = RandomExtended(random);
     ASSERT_LE(ExtendedToText(value, '.').size(), 23u)
-        << std::hex << SignExponentOf(value) << " " << SignificandOf(value);
+        << std::hex << BitsOf(value).signExponent << " " << BitsOf(value).significand;
   }
 }
 

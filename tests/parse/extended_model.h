@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tests/parse/extended_bits.h"
+#include "tests/runtime/float_bits.h"
 
 // 10^k rounded to 64 bits from the exact integer.
 inline void NearestPowerOfTen(mpfr_t rounded, unsigned long k) {

@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "calc/number_text.h"
-#include "tests/parse/extended_bits.h"
 #include "tests/parse/extended_model.h"
+#include "tests/runtime/float_bits.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "calc/number_text.h"
-#include "tests/parse/extended_bits.h"
 #include "tests/parse/extended_model.h"
+#include "tests/runtime/float_bits.h"
 
 namespace {
 

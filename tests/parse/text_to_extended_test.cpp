@@ -12,7 +12,7 @@
 
 #include "calc/number_text.h"
 #include "runtime/float_environment.h"
-#include "tests/parse/extended_bits.h"
+#include "tests/runtime/float_bits.h"
 
 namespace {
 

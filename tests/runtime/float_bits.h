@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <ios>
 #include <ostream>
 
 inline std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -13,17 +13,20 @@ inline std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(
 inline float SingleOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 inline double DoubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
-// An extended value as its sign/exponent word and 64-bit significand.
+// An extended value as its sign/exponent word and 64-bit significand,
+// printed as "SSSS:MMMMMMMMMMMMMMMM".
 struct ExtendedBits {
-  std::uint16_t signExponent;
-  std::uint64_t significand;
-  bool operator==(const ExtendedBits&) const = default;
-};
+  std::uint16_t signExponent = 0;
+  std::uint64_t significand = 0;
 
-inline void PrintTo(const ExtendedBits& bits, std::ostream* os) {
-  *os << std::hex << std::uppercase << "0x" << bits.signExponent << ':' << bits.significand
-      << std::dec;
-}
+  friend bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                  static_cast<unsigned long long>(bits.significand));
+    return out << text;
+  }
+};
 
 inline ExtendedBits BitsOf(long double value) {
   ExtendedBits bits{};

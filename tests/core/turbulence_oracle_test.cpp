@@ -20,6 +20,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/float_environment.h"
 #include "runtime/math_library.h"
+#include "tests/core/outcome.h"
 #include "tests/runtime/float_bits.h"
 
 namespace {
@@ -88,22 +89,6 @@ bool NearSingleBoundary(mpfr_srcptr exact, double units) {
   mpfr_sub(low.get(), exact, distance.get(), MPFR_RNDN);
   mpfr_add(high.get(), exact, distance.get(), MPFR_RNDN);
   return !(StoreSingle(low.get()) == StoreSingle(high.get()));
-}
-
-struct Outcome {
-  std::string exception;  // class name, empty when the calculation returned
-  std::string message;
-  std::vector<std::string> notices;
-  std::vector<std::uint32_t> results;
-  bool operator==(const Outcome&) const = default;
-};
-
-void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << "{" << o.exception << " '" << o.message << "' notices:";
-  for (const auto& n : o.notices) *os << " [" << n << "]";
-  *os << std::hex << " results:";
-  for (const auto r : o.results) *os << " 0x" << r;
-  *os << std::dec << "}";
 }
 
 // The model of one calculation.
@@ -324,20 +309,7 @@ class TurbulenceOracleTest : public testing::Test {
     mpfr_set_emax(savedEmax_);
   }
 
-  Outcome Implementation(const TTurbulenceInput& input) {
-    notices_.clear();
-    Outcome outcome;
-    try {
-      const TTurbulenceResult r = ComputeTurbulence(input);
-      outcome.results = {BitsOf(r.Reynolds), BitsOf(r.Intensity), BitsOf(r.KineticEnergy),
-                         BitsOf(r.Dissipation)};
-    } catch (const EMathError& e) {
-      outcome.exception = typeid(e).name();
-      outcome.message = e.Message();
-    }
-    outcome.notices = notices_;
-    return outcome;
-  }
+  Outcome Implementation(const TTurbulenceInput& input) { return RunCalculation(input, notices_); }
 
   std::vector<std::string> notices_;
   mpfr_exp_t savedEmin_ = 0;

@@ -13,21 +13,13 @@
 #include "runtime/exceptions.h"
 #include "runtime/float_environment.h"
 #include "runtime/math_library.h"
+#include "tests/core/outcome.h"
 #include "tests/runtime/float_bits.h"
 
 namespace {
 
 const std::string kDomain = "pow: DOMAIN error";
 const std::string kOverflowNotice = "pow: OVERFLOW error";
-
-// What one calculation did: the exception it raised, the notices it showed
-// before, and the four stored results when it returned.
-struct Outcome {
-  std::string exception;
-  std::string message;
-  std::vector<std::string> notices;
-  std::vector<std::uint32_t> results;
-};
 
 // Routes the notices into a log for the length of a test.
 class TurbulenceTest : public testing::Test {
@@ -39,18 +31,7 @@ class TurbulenceTest : public testing::Test {
   void TearDown() override { SetMathErrorNotice({}); }
 
   Outcome Run(float velocity, float length, float viscosity) {
-    notices_.clear();
-    Outcome outcome;
-    try {
-      const TTurbulenceResult r = ComputeTurbulence({velocity, length, viscosity});
-      outcome.results = {BitsOf(r.Reynolds), BitsOf(r.Intensity), BitsOf(r.KineticEnergy),
-                         BitsOf(r.Dissipation)};
-    } catch (const EMathError& e) {
-      outcome.exception = typeid(e).name();
-      outcome.message = e.Message();
-    }
-    outcome.notices = notices_;
-    return outcome;
+    return RunCalculation({velocity, length, viscosity}, notices_);
   }
 
   std::vector<std::string> notices_;

@@ -29,6 +29,16 @@ elapsed() { # elapsed SINCE_MS: milliseconds since then
   dt_now_ms
   ELAPSED=$((DT_NOW_MS - $1))
 }
+paste_timed() { # paste_timed N TEXT: replaces EditN's text by pasting; paste_ms
+  dt_set_clipboard "$2"
+  dt_now_ms
+  local t0=$DT_NOW_MS
+  dt_add_click_field "$1"
+  dt_run key ctrl+a ctrl+v
+  dt_sync
+  elapsed "$t0"
+  paste_ms=$ELAPSED
+}
 
 # (printf builds them; bash's ${x//a/b} is quadratic on texts this long)
 printf -v accepted '%0999999d1' 0
@@ -37,14 +47,7 @@ rejected=${digits:0:999991}garbage!!
 ((${#accepted} == 1000000 && ${#rejected} == 1000000)) || dt_fail "texts are not 1,000,000 characters"
 
 # Accepted: Edit1 is 1, so the results are those of 1, 1, 1.
-dt_set_clipboard "$accepted"
-dt_now_ms
-t0=$DT_NOW_MS
-dt_add_click_field 1
-dt_run key ctrl+a ctrl+v
-dt_sync
-elapsed "$t0"
-paste_ms=$ELAPSED
+paste_timed 1 "$accepted"
 dt_now_ms
 t0=$DT_NOW_MS
 dt_press
@@ -60,14 +63,7 @@ expect_fixed_results "accepted million-character input"
 dt_say "accepted 1,000,000 characters: paste $paste_ms ms, press to results $ELAPSED ms"
 
 # Rejected: how long until the box shows, and how big is it?
-dt_set_clipboard "$rejected"
-dt_now_ms
-t0=$DT_NOW_MS
-dt_add_click_field 2
-dt_run key ctrl+a ctrl+v
-dt_sync
-elapsed "$t0"
-paste_ms=$ELAPSED
+paste_timed 2 "$rejected"
 dt_now_ms
 t0=$DT_NOW_MS
 dt_press

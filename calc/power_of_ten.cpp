@@ -88,17 +88,14 @@ const long double kPowerOfTenHigh[10] = {
 long double ScaleByPowerOfTen(long double value, int n) {
   // Low, then Middle, then High: each factor is one rounded step, and the
   // order is part of the result.
-  if (n > 0) {
-    value = FpuMul(value, kPowerOfTenLow[n % 32]);
-    if (const int middle = (n / 32) % 16; middle != 0)
-      value = FpuMul(value, kPowerOfTenMiddle[middle]);
-    if (const int high = n / 512; high != 0) value = FpuMul(value, kPowerOfTenHigh[high]);
-  } else if (n < 0) {
-    const int m = -n;
-    value = FpuDiv(value, kPowerOfTenLow[m % 32]);
-    if (const int middle = (m / 32) % 16; middle != 0)
-      value = FpuDiv(value, kPowerOfTenMiddle[middle]);
-    if (const int high = m / 512; high != 0) value = FpuDiv(value, kPowerOfTenHigh[high]);
-  }
+  if (n == 0) return value;
+  const bool up = n > 0;
+  const int m = up ? n : -n;
+  const auto step = [&](long double factor) {
+    value = up ? FpuMul(value, factor) : FpuDiv(value, factor);
+  };
+  step(kPowerOfTenLow[m % 32]);
+  if (const int middle = (m / 32) % 16; middle != 0) step(kPowerOfTenMiddle[middle]);
+  if (const int high = m / 512; high != 0) step(kPowerOfTenHigh[high]);
   return value;
 }

@@ -22,6 +22,13 @@ DT_BUTTON_Y=228
 # copied field was empty (an empty selection copies nothing).
 DT_SENTINEL='<nothing was copied>'
 DT_WAIT=10 # seconds any single wait may take
+# A program built for another processor is started through an emulator:
+# TURBCALC_EMULATOR holds its command words (the arm64 build's ctest sets
+# "qemu-aarch64 -L /"); unset, the program is started directly.
+read -r -a DT_EMULATOR <<<"${TURBCALC_EMULATOR:-}"
+if ((${#DT_EMULATOR[@]} > 0)); then
+  DT_WAIT=30 # the emulated toolkit starts and draws several times slower
+fi
 
 DT_TMP=""
 DT_OUT=""
@@ -174,7 +181,9 @@ dt_start_app() {
   local stem=${DT_EXE_NAME%%.*} rest
   rest=${stem:1}
   DT_APP_TITLE=${stem:0:1}${rest,,}
-  "$exe" >"$DT_TMP/app.log" 2>&1 &
+  # qemu-user runs the program inside its own process, so this is still
+  # the pid the window names (_NET_WM_PID).
+  "${DT_EMULATOR[@]}" "$exe" >"$DT_TMP/app.log" 2>&1 &
   DT_APP_PID=$!
   dt_now_ms
   deadline=$((DT_NOW_MS + 2 * DT_WAIT * 1000))

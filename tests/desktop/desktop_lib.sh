@@ -24,11 +24,9 @@ DT_SENTINEL='<nothing was copied>'
 DT_WAIT=10 # seconds any single wait may take
 # A program built for another processor is started through an emulator:
 # TURBCALC_EMULATOR holds its command words (the arm64 build's ctest sets
-# "qemu-aarch64 -L /"); unset, the program is started directly.
+# "qemu-aarch64 -L /"); unset, the program is started directly. Under qemu
+# the window shows in under a second, so the waits stay as they are.
 read -r -a DT_EMULATOR <<<"${TURBCALC_EMULATOR:-}"
-if ((${#DT_EMULATOR[@]} > 0)); then
-  DT_WAIT=30 # the emulated toolkit starts and draws several times slower
-fi
 
 DT_TMP=""
 DT_OUT=""

@@ -132,7 +132,7 @@ double ReportMathError(int kind, const char* name, double arg1, double arg2, dou
 // The special classes are sorted out on the doubles' bits and compares, so
 // none of them touches the x87 flags; only a finite nonzero base reaches the
 // logarithm.
-long double pow(double x, double y) {
+static long double PowX87(double x, double y) {
   if (y == 0.0 || x == 1.0) return 1.0L;
   // A NaN goes back quieted by a double addition, which leaves the x87 flags
   // alone even for a signalling one.
@@ -166,6 +166,15 @@ long double pow(double x, double y) {
     return PowOfMagnitude(x, y, oddPower);
   }
   return PowOfMagnitude(x, y, false);
+}
+
+Extended pow(double x, double y) {
+  const long double r = PowX87(x, y);
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+  __builtin_memcpy(&significand, &r, 8);
+  __builtin_memcpy(&signExponent, reinterpret_cast<const char*>(&r) + 8, 2);
+  return Extended::FromBits(signExponent, significand);
 }
 
 }  // namespace rtl

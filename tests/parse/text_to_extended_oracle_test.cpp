@@ -57,7 +57,7 @@ std::string Shown(const std::string& text, char separator) {
 class Oracle : public ::testing::Test {
  protected:
   // The model's result: nullopt when an overflow refuses the text.
-  std::optional<ExtendedBits> Expected(const Parts& parts) {
+  std::optional<Extended> Expected(const Parts& parts) {
     model_.Accumulate(parts.integerDigits + parts.fractionDigits);
     if (mpfr_inf_p(model_.x())) return std::nullopt;
     std::int64_t exponent = 0;
@@ -69,32 +69,31 @@ class Oracle : public ::testing::Test {
     } else {
       model_.Scale(static_cast<int>(n));
     }
-    return model_.Bits(parts.sign == '-');
+    return model_.Value(parts.sign == '-');
   }
 
   // Compares one text built from the parts, with a random separator.
   void Compare(const Parts& parts) {
     const char separator = Coin() ? '.' : ',';
     const std::string text = TextOf(parts, separator);
-    const std::optional<ExtendedBits> expected = Expected(parts);
-    long double value = 0;
+    const std::optional<Extended> expected = Expected(parts);
+    Extended value;
     const bool accepted = TextToExtended(text, value, separator);
     ++cases_;
     if (!expected) {
       ++refused_;
-    } else if ((expected->signExponent & 0x7FFF) == 0) {
-      ++(expected->significand == 0 ? zeros_ : subnormals_);
+    } else if (expected->BiasedExponent() == 0) {
+      ++(expected->Significand() == 0 ? zeros_ : subnormals_);
     }
-    if (accepted == expected.has_value() && (!accepted || BitsOf(value) == *expected)) return;
+    if (accepted == expected.has_value() && (!accepted || value == *expected)) return;
     if (++mismatches_ > 10) return;
     if (!expected) {
-      ADD_FAILURE() << Shown(text, separator) << " accepted as " << BitsOf(value)
+      ADD_FAILURE() << Shown(text, separator) << " accepted as " << value
                     << ", the model overflows";
     } else if (!accepted) {
       ADD_FAILURE() << Shown(text, separator) << " refused, the model gives " << *expected;
     } else {
-      ADD_FAILURE() << Shown(text, separator) << " gave " << BitsOf(value) << ", the model "
-                    << *expected;
+      ADD_FAILURE() << Shown(text, separator) << " gave " << value << ", the model " << *expected;
     }
   }
 
@@ -270,7 +269,7 @@ TEST_F(Oracle, ForeignBytesAndLeftOverExponentDigits) {
     char byte = foreign[Uniform(0, static_cast<int>(foreign.size()) - 1)];
     if (byte == separator) byte = ';';
     text.insert(static_cast<std::size_t>(Uniform(0, static_cast<int>(text.size()))), 1, byte);
-    long double value = 0;
+    Extended value;
     ++cases_;
     if (TextToExtended(text, value, separator) && ++mismatches_ <= 10) {
       ADD_FAILURE() << Shown(text, separator) << " accepted";
@@ -284,7 +283,7 @@ TEST_F(Oracle, ForeignBytesAndLeftOverExponentDigits) {
     parts.exponentDigits = std::to_string(Uniform(500, 4999)) + Digits(Uniform(1, 3), false);
     parts.trailingSpaces = 0;
     const std::string text = TextOf(parts, separator);
-    long double value = 0;
+    Extended value;
     ++cases_;
     if (TextToExtended(text, value, separator) && ++mismatches_ <= 10) {
       ADD_FAILURE() << Shown(text, separator) << " accepted";

@@ -66,7 +66,8 @@ class Operands {
     const std::uint16_t sign = (random_() & 1) ? Extended::kSignBit : 0;
     std::uint64_t s = Significand() | Extended::kIntegerBit;
     if (random_() % 4 == 0) s = a.Significand() ^ (random_() & 0xFF);
-    return Extended::FromBits(sign | static_cast<std::uint16_t>(exponent), s | Extended::kIntegerBit);
+    return Extended::FromBits(sign | static_cast<std::uint16_t>(exponent),
+                              s | Extended::kIntegerBit);
   }
 
  private:

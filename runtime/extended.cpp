@@ -186,7 +186,8 @@ Extended Add(const Extended& a, const Extended& b, FloatFlags& flags) {
   }
   std::uint64_t high = small.significand;
   std::uint64_t low = 0;
-  ShiftRightJam(high, low, big.exponent - small.exponent > 128 ? 128 : big.exponent - small.exponent);
+  ShiftRightJam(high, low,
+                big.exponent - small.exponent > 128 ? 128 : big.exponent - small.exponent);
   int exponent = big.exponent;
 
   if (big.negative == small.negative) {

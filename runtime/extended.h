@@ -149,9 +149,10 @@ constexpr double WidenToDouble(float value) {
   const std::uint64_t sign = x.Negative() ? std::uint64_t{1} << 63 : 0;
   if (x.IsZero()) return std::bit_cast<double>(sign);
   // Every single, subnormals included, is a normal double.
-  const std::uint64_t exponent = x.BiasedExponent() == Extended::kExponentMask
-                                     ? 0x7FF
-                                     : static_cast<std::uint64_t>(x.BiasedExponent() - Extended::kBias + 1023);
+  const std::uint64_t exponent =
+      x.BiasedExponent() == Extended::kExponentMask
+          ? 0x7FF
+          : static_cast<std::uint64_t>(x.BiasedExponent() - Extended::kBias + 1023);
   const std::uint64_t fraction = (x.Significand() & ~Extended::kIntegerBit) >> 11;
   return std::bit_cast<double>(sign | (exponent << 52) | fraction);
 }
@@ -195,8 +196,8 @@ inline Extended RoundPack(bool negative, int exponent, std::uint64_t high, std::
 
 // Products and quotients of unpacked operands: significands with bit 63
 // set, biased exponents that may lie below 1 (normalised subnormals).
-inline Extended MultiplyUnpacked(bool negative, int ea, std::uint64_t sa, int eb,
-                                 std::uint64_t sb, FloatFlags& flags) {
+inline Extended MultiplyUnpacked(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
+                                 FloatFlags& flags) {
   wide::U128 p = wide::Multiply(sa, sb);
   int exponent = ea + eb - Extended::kBias;
   if ((p.high >> 63) != 0) {

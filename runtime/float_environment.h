@@ -30,7 +30,8 @@ void InitFloatEnvironment();
 
 // Returns when `flags` holds no fault of the program's control word.
 inline void CheckFloatFaults(FloatFlags flags) {
-  if ((flags & kFaultingFlags) != 0) [[unlikely]] RaiseFloatFault(flags);
+  if ((flags & kFaultingFlags) != 0) [[unlikely]]
+    RaiseFloatFault(flags);
 }
 
 // One extended step of the calculation: rounded, then raising its fault.

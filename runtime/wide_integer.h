@@ -27,8 +27,8 @@ constexpr U128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
 // the remainder goes to `remainder`. Shift-and-subtract on the normalised
 // divisor, two 32-bit quotient digits (the method of Hacker's Delight,
 // divlu).
-constexpr std::uint64_t DividePortable(std::uint64_t high, std::uint64_t low,
-                                       std::uint64_t divisor, std::uint64_t& remainder) {
+constexpr std::uint64_t DividePortable(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                       std::uint64_t& remainder) {
   int shift = 0;
   while ((divisor << shift) >> 63 == 0) ++shift;
   const std::uint64_t d = divisor << shift;

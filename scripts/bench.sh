@@ -37,7 +37,7 @@ awk '
     r = ips[own] / ips[ref]
     if (goal == 0) { printf "  %-46s %6.2fx\n", label, r; return }
     if (r >= goal) printf "  %-46s %6.2fx  goal %gx: met\n", label, r, goal
-    else { printf "  %-46s %6.2fx  goal %gx: MISSED by %.0f%%\n", label, r, goal, 100 * (1 - r / goal); missed++ }
+    else { printf "  %-46s %6.2fx  goal %gx: MISSED by %.1f%%\n", label, r, goal, 100 * (1 - r / goal); missed++ }
   }
   END {
     print ""

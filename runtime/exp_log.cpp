@@ -55,19 +55,16 @@ constexpr std::uint64_t Reciprocal(std::uint64_t k) {
 }
 
 // (a * b) / 2^127 for two values of [1, 2) with 127 fraction bits, short by
-// at most two units; a product that would reach 2 gives the largest value
-// below it.
+// less than six units (the low halves of the cross products and a.low b.low
+// are left out); a product that would reach 2 gives the largest value below
+// it.
 inline U128 MultiplyFraction(U128 a, U128 b) {
   const U128 hh = wide::Multiply(a.high, b.high);
-  const U128 hl = wide::Multiply(a.high, b.low);
-  const U128 lh = wide::Multiply(a.low, b.high);
-  // Bits 64..255 of hh 2^128 + (hl + lh) 2^64.
-  U128 middle = Add({0, hl.low}, {0, lh.low});
-  U128 top = Add(hh, {0, hl.high});
-  top = Add(top, {0, lh.high});
-  top = Add(top, {0, middle.high});
+  const std::uint64_t hl = wide::Multiply(a.high, b.low).high;
+  const std::uint64_t lh = wide::Multiply(a.low, b.high).high;
+  const U128 top = Add(Add(hh, {0, hl}), {0, lh});  // the product / 2^128
   if (IsNegative(top)) return {~std::uint64_t{0}, ~std::uint64_t{0}};
-  return {(top.high << 1) | (top.low >> 63), (top.low << 1) | (middle.low >> 63)};
+  return ShiftLeft(top, 1);
 }
 
 // 1 when the bits `rest` below `significand` make it round up to nearest,

@@ -147,12 +147,13 @@ constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
 // exact in 64 bits for the interval's inverse r (a multiple of 2^-10); then
 // ln2_64 log2 x = k ln2_64 + ln2_64 log2(1/r) + ln2_64 log2(1 + u).
 Extended Logarithm(double x) {
-  const Extended value = Extended::FromDouble(x);  // normal, even for a subnormal x
-  const int exponent = value.BiasedExponent() - Extended::kBias;
-  // The pattern x would have with an unbounded exponent field.
-  const std::uint64_t bits =
-      (static_cast<std::uint64_t>(static_cast<std::int64_t>(exponent + 1023)) << 52) |
-      ((value.Significand() >> 11) & kFractionMask);
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  if ((bits >> 52) == 0) {
+    // Subnormal: the pattern x would have with an unbounded exponent field
+    // (a negative one, two's complement).
+    const int shift = std::countl_zero(bits) - 11;
+    bits = ((bits << shift) & kFractionMask) - (static_cast<std::uint64_t>(shift - 1) << 52);
+  }
   const std::uint64_t offset = bits - kLogOffset;
   const auto k = static_cast<int>(static_cast<std::int64_t>(offset) >> 52);
   const auto index = static_cast<int>((offset >> 45) & 127);
@@ -166,10 +167,11 @@ Extended Logarithm(double x) {
   // Near 1 the sum is this part alone, kept at its finer scale.
   if (k == 0 && index == kLogCentre) return RoundFixed(nearOne, 134);
 
-  // The sum at 2^-117: |k| ln2_64 < 2^74, times 2^53.
-  const auto magnitudeK = static_cast<std::uint64_t>(k < 0 ? -k : k);
-  U128 sum = NegateIf(ShiftLeft(wide::Multiply(magnitudeK, kLn2Significand), 53), MaskOf(k < 0));
-  sum = Add(sum, FromWide(entry.minusLog));
+  // The sum at 2^-117: k ln2_64, |k| ln2_64 < 2^74, times 2^53; the
+  // unsigned product of k's two's complement, less 2^64 ln2_64 for k < 0.
+  U128 sum = wide::Multiply(static_cast<std::uint64_t>(k), kLn2Significand);
+  sum.high -= MaskOf(k < 0) & kLn2Significand;
+  sum = Add(ShiftLeft(sum, 53), FromWide(entry.minusLog));
   sum = Add(sum, ShiftRightSigned(nearOne, 17));
   return RoundFixed(sum, 117);
 }

@@ -279,11 +279,13 @@ TEST_F(MathErrorFixture, OneToAnyPowerIsExact) {
 // error against x^y itself grows with |z| (the 64-bit rounding of z is
 // magnified by it), so that one is measured against that size.
 TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
+  const ExtendedExponentRange range;
   std::mt19937 random(20240601);
   double worstExp = 0;
   double worst = 0;
   double worstScaled = 0;
   int count = 0;
+  int nearest = 0;  // results that are the extended value nearest e^z
   for (std::uint32_t field = 0; field < 255; ++field) {
     for (int i = 0; i < 12; ++i) {
       std::uint32_t fraction = random() & 0x7FFFFF;
@@ -296,7 +298,12 @@ TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
         const double error = PowError(x, y, computed.result);
         // 64-bit steps of w = y log2 x: what the rounding of z alone makes.
         const double size = 1.0 + std::fabs(y * std::log2(x));
-        worstExp = std::max(worstExp, ExpError(computed.z, computed.result));
+        Mpfr exponent(64);
+        Mpfr exact(256);
+        SetExtended(exponent, computed.z);
+        mpfr_exp(exact, exponent, MPFR_RNDN);
+        worstExp = std::max(worstExp, UlpError(computed.result, exact));
+        if (computed.result == NearestExtended(exact)) ++nearest;
         worst = std::max(worst, error);
         worstScaled = std::max(worstScaled, error / size);
         ++count;
@@ -305,8 +312,8 @@ TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
   }
   EXPECT_TRUE(reports_.empty());
   std::cout << "pow over " << count << " single bases: max " << worstExp
-            << " ulp against e^z; against x^y max " << worst << " ulp, " << worstScaled
-            << " ulp per unit of |y log2 x|\n";
+            << " ulp against e^z, the nearest value in " << nearest << "; against x^y max " << worst
+            << " ulp, " << worstScaled << " ulp per unit of |y log2 x|\n";
   RecordProperty("max_ulp_exp", std::to_string(worstExp));
   RecordProperty("max_ulp", std::to_string(worst));
   EXPECT_LE(worstExp, 1.0);
@@ -353,7 +360,8 @@ TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
     std::uint64_t bits = random() % 0x7FF0000000000000;
     // Near 1 (down to the neighbours of 1, where ln x is about 2^-53),
     // subnormal.
-    if (i % 4 == 1) bits = kOne + (random() % (std::uint64_t{2} << (i % 48))) - (1u << (i % 48));
+    if (i % 4 == 1)
+      bits = kOne + (random() % (std::uint64_t{2} << (i % 48))) - (std::uint64_t{1} << (i % 48));
     if (i % 4 == 2) bits = random() % 0x0010000000000000;
     if (bits == 0 || bits == kOne) continue;
     const double x = DoubleOf(bits);

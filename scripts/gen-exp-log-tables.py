@@ -4,9 +4,9 @@ exponential behind rtl::pow.
 
 Every entry is an exact rational value (a power of two to a fraction, a
 logarithm of a table inverse) rounded to nearest at its fixed-point scale.
-The values come from series summed in Python's exact integers with far more
-bits than the entries keep, so each rounding is of a value known to within a
-few units of 2^-(GUARD) relative.
+The values come from series summed in Python's exact integers on 400
+fraction bits, far more than the entries keep, so each rounding is of a
+value known to within a few units of 2^-400.
 Usage: python3 scripts/gen-exp-log-tables.py > runtime/exp_log_tables.h
 """
 

@@ -66,7 +66,8 @@ bool IsOddInteger(std::uint64_t y) {
   return ((significand >> (52 - exponent)) & 1) != 0;
 }
 
-// A NaN as a double addition gives it back: quiet, with its sign and payload.
+// What a double addition makes of a NaN: the same one, quiet, sign and
+// payload kept.
 Extended Quieted(std::uint64_t nan) {
   return Extended::FromDouble(std::bit_cast<double>(nan | kQuietBit));
 }

@@ -129,7 +129,8 @@ TTurbulenceResult ComputeTurbulence(const TTurbulenceInput& input, TTrace& trace
 
   // The model constant 0.09^(3/4) is recomputed each time and stays extended.
   const long double model = CheckedPow(kModelBase, kModelExponent);
-  const long double energyPower = CheckedPow(static_cast<double>(result.KineticEnergy), kEnergyExponent);
+  const long double energyPower =
+      CheckedPow(static_cast<double>(result.KineticEnergy), kEnergyExponent);
   result.Dissipation = Store(Div(Mul(energyPower, model), length), trace);
 
   return result;

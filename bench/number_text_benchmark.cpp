@@ -1,13 +1,16 @@
-// The number conversions and the whole command against the C library's
-// strtold and snprintf on the same inputs. Compare items_per_second of the
-// pairs (scripts/bench.sh prints the ratios).
+// The number conversions, the calculation and the whole command against
+// the C library's strtold and snprintf and, on x86, the x87 unit, on the
+// same inputs. Compare items_per_second of the pairs (scripts/bench.sh
+// prints the ratios).
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
+#include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,8 +19,11 @@
 #include "calc/calculation_command.h"
 #include "calc/number_text.h"
 #include "calc/turbulence.h"
-#include "runtime/exceptions.h"
-#include "runtime/float_environment.h"
+#include "runtime/extended.h"
+
+#if defined(TURBCALC_X87_REFERENCE)
+#include "tests/x87/x87_reference.h"
+#endif
 
 namespace {
 
@@ -26,23 +32,36 @@ constexpr std::size_t kSetSize = 4096;
 float RandomFiniteSingle(std::mt19937& random) {
   for (;;) {
     const auto bits = static_cast<std::uint32_t>(random());
-    if ((bits & 0x7F800000u) == 0x7F800000u) continue;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    if ((bits & 0x7F800000u) != 0x7F800000u) return std::bit_cast<float>(bits);
   }
 }
 
-long double RandomNormalExtended(std::mt19937_64& random) {
-  const std::uint64_t significand = random() | 0x8000000000000000ULL;
+Extended RandomNormalExtended(std::mt19937_64& random) {
+  const std::uint64_t significand = random() | Extended::kIntegerBit;
   std::uint16_t signExponent;
   do {
     signExponent = static_cast<std::uint16_t>(random());
   } while ((signExponent & 0x7FFF) == 0 || (signExponent & 0x7FFF) == 0x7FFF);
-  long double value = 0;
-  std::memcpy(&value, &significand, sizeof significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signExponent, sizeof signExponent);
-  return value;
+  return Extended::FromBits(signExponent, significand);
+}
+
+// The same value for the C library (exact where long double is the 80-bit
+// format or wider).
+long double ToLongDouble(const Extended& x) {
+  const long double magnitude = std::ldexp(static_cast<long double>(x.Significand()),
+                                           x.BiasedExponent() - Extended::kBias - 63);
+  return x.Negative() ? -magnitude : magnitude;
+}
+
+// Flags that a caller's earlier work has left set: the inexact flag of the
+// C environment and, on x86, of the x87 unit.
+void LeaveInexactFlags() {
+  std::feraiseexcept(FE_INEXACT);
+#if defined(TURBCALC_X87_REFERENCE)
+  float pi;
+  asm volatile("fldpi\n\tfstps %0" : "=m"(pi));
+  benchmark::DoNotOptimize(pi);
+#endif
 }
 
 // "%.9g" of random finite singles: the texts a user copies from a single.
@@ -80,34 +99,44 @@ const std::vector<std::string>& LongTexts() {
   return texts;
 }
 
-const std::vector<long double>& WidenedSingles() {
-  static const std::vector<long double> values = [] {
+const std::vector<Extended>& WidenedSingles() {
+  static const std::vector<Extended> values = [] {
     std::mt19937 random(3);
-    std::vector<long double> out;
-    for (std::size_t i = 0; i < kSetSize; ++i) out.push_back(RandomFiniteSingle(random));
+    std::vector<Extended> out;
+    for (std::size_t i = 0; i < kSetSize; ++i) {
+      out.push_back(Extended::FromSingle(RandomFiniteSingle(random)));
+    }
     return out;
   }();
   return values;
 }
 
-const std::vector<long double>& RandomExtendeds() {
-  static const std::vector<long double> values = [] {
+const std::vector<Extended>& RandomExtendeds() {
+  static const std::vector<Extended> values = [] {
     std::mt19937_64 random(4);
-    std::vector<long double> out;
+    std::vector<Extended> out;
     for (std::size_t i = 0; i < kSetSize; ++i) out.push_back(RandomNormalExtended(random));
     return out;
   }();
   return values;
 }
 
-// ---------------------------------------------------------------------------
-// Text to number.
+std::vector<long double> ForCLibrary(const std::vector<Extended>& values) {
+  std::vector<long double> out;
+  for (const Extended& x : values) out.push_back(ToLongDouble(x));
+  return out;
+}
 
-void ParseTextToExtended(benchmark::State& state, const std::vector<std::string>& texts) {
-  InitFloatEnvironment();
+// ---------------------------------------------------------------------------
+// Text to number. The flag variants raise the flags again before each pass
+// over the set, in case a routine clears them.
+
+void ParseTextToExtended(benchmark::State& state, const std::vector<std::string>& texts,
+                         bool flagsSet) {
   for (auto _ : state) {
+    if (flagsSet) LeaveInexactFlags();
     for (const auto& text : texts) {
-      long double value;
+      Extended value;
       benchmark::DoNotOptimize(TextToExtended(text, value, '.'));
       benchmark::DoNotOptimize(value);
     }
@@ -115,9 +144,9 @@ void ParseTextToExtended(benchmark::State& state, const std::vector<std::string>
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
 }
 
-void ParseStrtold(benchmark::State& state, const std::vector<std::string>& texts) {
-  InitFloatEnvironment();
+void ParseStrtold(benchmark::State& state, const std::vector<std::string>& texts, bool flagsSet) {
   for (auto _ : state) {
+    if (flagsSet) LeaveInexactFlags();
     for (const auto& text : texts) {
       char* end;
       long double value = std::strtold(text.c_str(), &end);
@@ -129,29 +158,38 @@ void ParseStrtold(benchmark::State& state, const std::vector<std::string>& texts
 }
 
 void BM_Parse_TextToExtended_SingleTexts(benchmark::State& s) {
-  ParseTextToExtended(s, SingleTexts());
+  ParseTextToExtended(s, SingleTexts(), false);
 }
-void BM_Parse_strtold_SingleTexts(benchmark::State& s) { ParseStrtold(s, SingleTexts()); }
-void BM_Parse_TextToExtended_LongTexts(benchmark::State& s) { ParseTextToExtended(s, LongTexts()); }
-void BM_Parse_strtold_LongTexts(benchmark::State& s) { ParseStrtold(s, LongTexts()); }
+void BM_Parse_strtold_SingleTexts(benchmark::State& s) { ParseStrtold(s, SingleTexts(), false); }
+void BM_Parse_TextToExtended_SingleTextsFlagsSet(benchmark::State& s) {
+  ParseTextToExtended(s, SingleTexts(), true);
+}
+void BM_Parse_strtold_SingleTextsFlagsSet(benchmark::State& s) {
+  ParseStrtold(s, SingleTexts(), true);
+}
+void BM_Parse_TextToExtended_LongTexts(benchmark::State& s) {
+  ParseTextToExtended(s, LongTexts(), false);
+}
+void BM_Parse_strtold_LongTexts(benchmark::State& s) { ParseStrtold(s, LongTexts(), false); }
 BENCHMARK(BM_Parse_TextToExtended_SingleTexts);
 BENCHMARK(BM_Parse_strtold_SingleTexts);
+BENCHMARK(BM_Parse_TextToExtended_SingleTextsFlagsSet);
+BENCHMARK(BM_Parse_strtold_SingleTextsFlagsSet);
 BENCHMARK(BM_Parse_TextToExtended_LongTexts);
 BENCHMARK(BM_Parse_strtold_LongTexts);
 
 // ---------------------------------------------------------------------------
 // Number to text.
 
-void FormatExtendedToText(benchmark::State& state, const std::vector<long double>& values) {
-  InitFloatEnvironment();
+void FormatExtendedToText(benchmark::State& state, const std::vector<Extended>& values) {
   for (auto _ : state) {
-    for (long double value : values) benchmark::DoNotOptimize(ExtendedToText(value, '.'));
+    for (const Extended& value : values) benchmark::DoNotOptimize(ExtendedToText(value, '.'));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
-void FormatSnprintf(benchmark::State& state, const std::vector<long double>& values) {
-  InitFloatEnvironment();
+void FormatSnprintf(benchmark::State& state, const std::vector<Extended>& extendeds) {
+  const std::vector<long double> values = ForCLibrary(extendeds);
   for (auto _ : state) {
     for (long double value : values) {
       char buffer[64];
@@ -176,7 +214,7 @@ BENCHMARK(BM_Format_ExtendedToText_Extendeds);
 BENCHMARK(BM_Format_snprintf_Extendeds);
 
 // ---------------------------------------------------------------------------
-// The whole command: three texts in, four texts out.
+// The whole command: one press, three texts in, four texts out.
 
 struct TTriple {
   std::string texts[3];
@@ -210,6 +248,20 @@ const std::vector<TTriple>& CommandInputs() {
   return inputs;
 }
 
+// The same inputs as singles, for the calculation alone.
+const std::vector<TTurbulenceInput>& CoreInputs() {
+  static const std::vector<TTurbulenceInput> inputs = [] {
+    std::vector<TTurbulenceInput> out;
+    for (const TTriple& triple : CommandInputs()) {
+      out.push_back({std::strtof(triple.texts[0].c_str(), nullptr),
+                     std::strtof(triple.texts[1].c_str(), nullptr),
+                     std::strtof(triple.texts[2].c_str(), nullptr)});
+    }
+    return out;
+  }();
+  return inputs;
+}
+
 // Edit1..Edit7 by the digit of the name.
 class TArrayFields : public TTextFields {
  public:
@@ -222,48 +274,14 @@ class TArrayFields : public TTextFields {
   }
 };
 
-// The same command written the direct way on the C library.
-float ReferenceRead(const TTextFields& fields, std::string_view name) {
-  const std::string text = fields.GetText(name);
-  char* end;
-  const long double value = std::strtold(text.c_str(), &end);
-  while (*end == ' ') ++end;
-  if (end == text.c_str() || *end != '\0') {
-    throw EConvertError("'" + text + "' is not a valid floating point value");
-  }
-  return StoreAsSingle(value);
-}
-
-std::string ReferenceText(float value) {
-  char buffer[64];
-  const int length =
-      std::snprintf(buffer, sizeof buffer, "%.15Lg", static_cast<long double>(value));
-  return std::string(buffer, static_cast<std::size_t>(length));
-}
-
-void ReferenceCommand(TTextFields& fields) {
-  TTurbulenceInput input;
-  input.Velocity = ReferenceRead(fields, "Edit1");
-  input.Length = ReferenceRead(fields, "Edit2");
-  input.Viscosity = ReferenceRead(fields, "Edit3");
-  const TTurbulenceResult result = ComputeTurbulence(input);
-  const std::array<std::string, 4> texts = {
-      ReferenceText(result.KineticEnergy), ReferenceText(result.Dissipation),
-      ReferenceText(result.Intensity), ReferenceText(result.Reynolds)};
-  fields.SetText("Edit4", texts[0]);
-  fields.SetText("Edit5", texts[1]);
-  fields.SetText("Edit6", texts[2]);
-  fields.SetText("Edit7", texts[3]);
-}
-
 template <void (*Command)(TTextFields&)>
 void RunCommand(benchmark::State& state) {
-  InitFloatEnvironment();
   const auto& inputs = CommandInputs();
   std::vector<TArrayFields> fields(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    for (int f = 0; f < 3; ++f)
+    for (int f = 0; f < 3; ++f) {
       fields[i].texts[static_cast<std::size_t>(f + 1)] = inputs[i].texts[f];
+    }
   }
   for (auto _ : state) {
     for (auto& set : fields) {
@@ -274,21 +292,40 @@ void RunCommand(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fields.size()));
 }
 
+template <TTurbulenceResult (*Compute)(const TTurbulenceInput&)>
+void RunCore(benchmark::State& state) {
+  const auto& inputs = CoreInputs();
+  for (auto _ : state) {
+    for (const TTurbulenceInput& input : inputs) benchmark::DoNotOptimize(Compute(input));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * inputs.size()));
+}
+
 void OwnCommand(TTextFields& fields) { RunCalculationCommand(fields, '.'); }
 
 void BM_Command_Turbcalc(benchmark::State& s) { RunCommand<OwnCommand>(s); }
-void BM_Command_strtold_snprintf(benchmark::State& s) { RunCommand<ReferenceCommand>(s); }
 BENCHMARK(BM_Command_Turbcalc);
-BENCHMARK(BM_Command_strtold_snprintf);
+#if defined(TURBCALC_X87_REFERENCE)
+// strtold, the x87 core and snprintf("%.15Lg"): the command as it was
+// written directly on the C library and the unit.
+void BM_Command_x87_strtold_snprintf(benchmark::State& s) {
+  x87::InitFloatEnvironment();
+  RunCommand<&x87::RunCalculationCommand>(s);
+}
+BENCHMARK(BM_Command_x87_strtold_snprintf);
+#endif
 
 // The calculation alone, the part both commands share.
-void BM_Command_ComputeTurbulenceOnly(benchmark::State& state) {
-  InitFloatEnvironment();
-  const TTurbulenceInput input{10.0f, 0.1f, 1.5e-5f};
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeTurbulence(input));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+void BM_Core_ComputeTurbulence(benchmark::State& s) { RunCore<&ComputeTurbulence>(s); }
+BENCHMARK(BM_Core_ComputeTurbulence);
+#if defined(TURBCALC_X87_REFERENCE)
+TTurbulenceResult X87Core(const TTurbulenceInput& input) { return x87::ComputeTurbulence(input); }
+void BM_Core_x87(benchmark::State& s) {
+  x87::InitFloatEnvironment();
+  RunCore<&X87Core>(s);
 }
-BENCHMARK(BM_Command_ComputeTurbulenceOnly);
+BENCHMARK(BM_Core_x87);
+#endif
 
 }  // namespace
 

@@ -1,21 +1,14 @@
 // Extended value to text: general format with 15 significant digits.
 //
 // The digits come from one scaling by a power of ten into an 18-digit
-// integer, then integer work on a uint64; nothing here allocates besides
-// the returned string.
-//
-// The extended multiplications and divisions of the scaling are the integer
-// ones of calc/soft_extended.h, rounded exactly as the x87 unit rounds them,
-// with the same table entries. The unit itself is never touched: the text
-// cannot depend on the caller's control word, no status flag is raised, and
-// none needs clearing (on the unit, clearing the flags alone costs more than
-// the whole conversion).
+// integer (Extended operations, rounded as the unit rounds them), then
+// integer work on a uint64; nothing here allocates besides the returned
+// string.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "calc/number_text.h"
-#include "calc/soft_extended.h"
 
 namespace {
 
@@ -26,24 +19,13 @@ constexpr std::uint64_t kTenPow14 = 100000000000000ULL;
 // Longest text: "-", one digit, the separator, 14 digits, "E-4932".
 constexpr int kMaxTextLength = 23;
 
-using soft_extended::Bits;
-using soft_extended::BitsOf;
-using soft_extended::Extended;
-using soft_extended::kExponentBias;
-using soft_extended::kExponentMask;
-using soft_extended::kIntegerBit;
-using soft_extended::kSignBit;
-
-// |v| * 10^(18-E) and its tenth stay far inside the exponent range.
-constexpr auto kInside = soft_extended::Range::kInside;
-
-constexpr Extended kTen{0xA000000000000000ULL, -60};
+constexpr Extended kTen = Extended::FromInteger(10);
 
 // The nearest integer, ties to even, of a value in [1, 2^63).
 std::uint64_t RoundToInteger(const Extended& b) {
-  const int shift = -b.exponent;
-  const std::uint64_t integer = b.significand >> shift;
-  const std::uint64_t rest = b.significand & ((std::uint64_t{1} << shift) - 1);
+  const int shift = 63 - (b.BiasedExponent() - Extended::kBias);
+  const std::uint64_t integer = b.Significand() >> shift;
+  const std::uint64_t rest = b.Significand() & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
 }
@@ -81,17 +63,17 @@ char* WriteUnsigned(unsigned value, char* out) {
 
 // The finite, non-zero path for a normal extended (integer bit set, biased
 // exponent 1..0x7FFE); returns the length written into `text`.
-int FormatNormal(const Bits& bits, char separator, char* text) {
-  const int e = static_cast<int>(bits.signExponent & kExponentMask) - kExponentBias;
+int FormatNormal(const Extended& value, char separator, char* text) {
+  const int e = value.BiasedExponent() - Extended::kBias;
   // Arithmetic shift: the floor towards minus infinity also for negative e.
   int E = ((e * 19728) >> 16) + 1;
 
   // |v| * 10^(18-E) lies in about [0.8e17, 2.4e18): no step overflows or
   // underflows, and the integer fits the uint64.
-  std::uint64_t raw =
-      RoundToInteger(soft_extended::Scale<kInside>(Extended{bits.significand, e - 63}, 18 - E));
+  std::uint64_t raw = RoundToInteger(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
   if (raw >= kTenPow18) {
-    raw = RoundToInteger(soft_extended::Divide<kInside>(soft_extended::FromInteger(raw), kTen));
+    FloatFlags flags = 0;
+    raw = RoundToInteger(Divide(Extended::FromInteger(raw), kTen, flags));
     ++E;
   }
 
@@ -110,7 +92,7 @@ int FormatNormal(const Bits& bits, char separator, char* text) {
   while (count > 1 && digits[count - 1] == '0') --count;
 
   char* out = text;
-  if (bits.signExponent & kSignBit) *out++ = '-';
+  if (value.Negative()) *out++ = '-';
   if (E > 15 || E < -3) {
     *out++ = digits[0];
     if (count > 1) {
@@ -150,19 +132,12 @@ int FormatNormal(const Bits& bits, char separator, char* text) {
 // Bit patterns the x87 refuses as operands (unnormals: integer bit clear
 // with a non-zero exponent; pseudo-infinities and pseudo-NaNs) turn into its
 // invalid-operation NaN at the first arithmetic step, so they read as "NAN".
-std::string ExtendedToText(long double value, char decimalSeparator) {
-  const Bits bits = BitsOf(value);
-  const unsigned exponent = bits.signExponent & kExponentMask;
-  const bool negative = (bits.signExponent & kSignBit) != 0;
-
-  if (exponent == 0) return std::string(1, '0');
-  if ((bits.significand & kIntegerBit) == 0) return std::string("NAN", 3);
-  if (exponent == kExponentMask) {
-    if (bits.significand != kIntegerBit) return std::string("NAN", 3);
-    return negative ? std::string("-INF", 4) : std::string("INF", 3);
-  }
+std::string ExtendedToText(const Extended& value, char decimalSeparator) {
+  if (value.BiasedExponent() == 0) return std::string(1, '0');
+  if (value.IsUnsupported() || value.IsNaN()) return std::string("NAN", 3);
+  if (value.IsInfinity()) return value.Negative() ? std::string("-INF", 4) : std::string("INF", 3);
 
   char text[kMaxTextLength + 1];
-  const int length = FormatNormal(bits, decimalSeparator, text);
+  const int length = FormatNormal(value, decimalSeparator, text);
   return std::string(text, static_cast<std::size_t>(length));
 }

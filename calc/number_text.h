@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/extended.h"
+
 // Accepts the number grammar of the input fields; writes value only when the
-// text is accepted. Never raises, leaves the caller's control word in place
-// and the status flags clear.
-bool TextToExtended(std::string_view text, long double& value, char decimalSeparator);
+// text is accepted. Never raises.
+bool TextToExtended(std::string_view text, Extended& value, char decimalSeparator);
 
 // General format with 15 significant digits: "0.159999996423721",
 // "4.34568988794126E-7", "NAN", "INF", "-INF". Accepts every extended value.
-std::string ExtendedToText(long double value, char decimalSeparator);
+std::string ExtendedToText(const Extended& value, char decimalSeparator);
 
 // value * 10^n for a non-negative value and -5120 < n < 5120, each factor
 // applied as one rounded multiplication or division.
-long double ScaleByPowerOfTen(long double value, int n);
+Extended ScaleByPowerOfTen(const Extended& value, int n);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/extended.h"
 #include "runtime/float_environment.h"
 #include "runtime/math_library.h"
 
@@ -16,54 +17,36 @@ constexpr double kModelBase = std::bit_cast<double>(std::uint64_t{0x3FB70A3D70A3
 constexpr double kModelExponent = std::bit_cast<double>(std::uint64_t{0x3FE8000000000000});
 constexpr double kEnergyExponent = std::bit_cast<double>(std::uint64_t{0x3FF8000000000000});
 
-// One extended product or quotient, checked at once so that a fault stops
-// the calculation at the step that caused it.
-long double Mul(long double a, long double b) {
-  const long double product = FpuMul(a, b);
-  CheckFloatFaults(product);
-  return product;
-}
-
-long double Div(long double a, long double b) {
-  const long double quotient = FpuDiv(a, b);
-  CheckFloatFaults(quotient);
-  return quotient;
-}
-
-long double Pow(double x, double y) {
-  const long double power = rtl::pow(x, y);
-  CheckFloatFaults(power);
-  return power;
-}
+constexpr Extended kCoefficient = Extended::FromDouble(kIntensityCoefficient);
+constexpr Extended kFactor = Extended::FromSingle(kEnergyFactor);
 
 }  // namespace
 
 TTurbulenceResult ComputeTurbulence(const TTurbulenceInput& input) {
-  // Flags left behind by earlier work must not be taken for a fault here.
-  ClearFpuExceptions();
-
-  const long double velocity = input.Velocity;
-  const long double length = input.Length;
-  const long double viscosity = input.Viscosity;
+  // Each step is rounded and checked at once, so that a fault stops the
+  // calculation at the step that caused it.
+  const Extended velocity = Extended::FromSingle(input.Velocity);
+  const Extended length = Extended::FromSingle(input.Length);
+  const Extended viscosity = Extended::FromSingle(input.Viscosity);
   TTurbulenceResult result{};
 
-  result.Reynolds = StoreAsSingle(Div(Mul(velocity, length), viscosity));
+  result.Reynolds = StoreAsSingle(CheckedDivide(CheckedMultiply(velocity, length), viscosity));
 
-  const long double power = Pow(static_cast<double>(result.Reynolds), kReynoldsExponent);
-  result.Intensity = StoreAsSingle(Mul(power, kIntensityCoefficient));
+  const Extended power = rtl::pow(WidenToDouble(result.Reynolds), kReynoldsExponent);
+  result.Intensity = StoreAsSingle(CheckedMultiply(power, kCoefficient));
 
   // ((V * I) * V) * I, then the factor: this grouping, not (V * I)^2.
-  const long double intensity = result.Intensity;
-  long double energy = Mul(velocity, intensity);
-  energy = Mul(energy, velocity);
-  energy = Mul(energy, intensity);
-  energy = Mul(energy, kEnergyFactor);
+  const Extended intensity = Extended::FromSingle(result.Intensity);
+  Extended energy = CheckedMultiply(velocity, intensity);
+  energy = CheckedMultiply(energy, velocity);
+  energy = CheckedMultiply(energy, intensity);
+  energy = CheckedMultiply(energy, kFactor);
   result.KineticEnergy = StoreAsSingle(energy);
 
   // The model constant 0.09^(3/4) is recomputed each time and stays extended.
-  const long double model = Pow(kModelBase, kModelExponent);
-  const long double energyPower = Pow(static_cast<double>(result.KineticEnergy), kEnergyExponent);
-  result.Dissipation = StoreAsSingle(Div(Mul(energyPower, model), length));
+  const Extended model = rtl::pow(kModelBase, kModelExponent);
+  const Extended energyPower = rtl::pow(WidenToDouble(result.KineticEnergy), kEnergyExponent);
+  result.Dissipation = StoreAsSingle(CheckedDivide(CheckedMultiply(energyPower, model), length));
 
   return result;
 }

@@ -1,8 +1,9 @@
 # Shared compile settings for every turbcalc target.
 #
-# The arithmetic relies on the x87 unit doing exactly the operations the
-# source spells out: no fused or reassociated floating point, and no
-# constant folding that would hide a status flag.
+# The calculation's arithmetic is integer code; the hardware floating point
+# that tests use as a reference must do exactly the operations the source
+# spells out: no fused or reassociated floating point, and no constant
+# folding that would hide a status flag.
 add_library(turbcalc_options INTERFACE)
 add_library(turbcalc::options ALIAS turbcalc_options)
 target_compile_options(turbcalc_options INTERFACE

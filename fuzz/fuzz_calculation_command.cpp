@@ -13,6 +13,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/float_environment.h"
 #include "runtime/math_library.h"
+#include "tests/common/worked_runs.h"
 
 namespace {
 
@@ -55,6 +56,22 @@ class TFuzzFields : public TTextFields {
   std::fprintf(stderr, "%s; inputs '%s' '%s' '%s'\n", what, fields.inputs[0].c_str(),
                fields.inputs[1].c_str(), fields.inputs[2].c_str());
   std::abort();
+}
+
+// The press of the first worked run, which must come out the same after any
+// input: nothing a run does may change the next one.
+void CheckNextPressIsUnaffected(const TFuzzFields& previous) {
+  const TWorkedRun& run = kWorkedRuns[0];
+  TFuzzFields fields;
+  for (int i = 0; i < 3; ++i) fields.inputs[i] = run.inputs[i];
+  try {
+    RunCalculationCommand(fields, '.');
+  } catch (...) {
+    Fail("the press after this one failed", previous);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (fields.outputs[i] != run.outputs[i]) Fail("the press after this one differs", previous);
+  }
 }
 
 bool IsSpecialText(const std::string& text) {
@@ -106,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fields.wroteInput) Fail("an input field was written", fields);
   if (fields.reads < 1 || fields.reads > 3) Fail("inputs read a wrong number of times", fields);
   if (notices > 2) Fail("more than two notices", fields);
-  if (ReadFpuControlWord() != kHardwareControlWord) Fail("control word not restored", fields);
-  if ((ReadFpuStatusWord() & kFaultingFlags) != 0) Fail("a fault flag was left set", fields);
+  CheckNextPressIsUnaffected(fields);
 
   if (!completed) {
     if (fields.writes != 0) Fail("a failed run wrote an output", fields);
@@ -119,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& text : fields.outputs) {
     // The longest text of a single: "-1.40129846432482E-45".
     if (text.size() > 21) Fail("output text longer than 21", fields);
-    long double value;
+    Extended value;
     if (!IsSpecialText(text) && !TextToExtended(text, value, separator)) {
       Fail("an output text is not readable as a number", fields);
     }

@@ -1,11 +1,12 @@
 // Arbitrary bytes into the input conversion. The first byte picks the
 // decimal separator, the rest is the text.
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "calc/number_text.h"
 #include "runtime/float_environment.h"
@@ -17,9 +18,18 @@ void Fail(const char* what, std::string_view text) {
   std::abort();
 }
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool IsFinite(const Extended& v) {
+  return v.BiasedExponent() != Extended::kExponentMask && !v.IsUnsupported();
+}
 
-bool IsFinite(long double v) { return v == v && v - v == 0; }
+// a <= b for finite, non-negative values: the order of the bit patterns.
+bool NotAbove(const Extended& a, const Extended& b) {
+  return std::make_tuple(a.SignExponent(), a.Significand()) <=
+         std::make_tuple(b.SignExponent(), b.Significand());
+}
+
+// The nearest extended to 2e-14.
+constexpr Extended kReadBackTolerance = Extended::FromBits(0x3FD1, 0xB424DC35095CD80F);
 
 }  // namespace
 
@@ -30,20 +40,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char separator = (data[0] & 1) ? ',' : '.';
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  const std::uint16_t control = ReadFpuControlWord();
-  // A value the conversion never produces, so a write on refusal shows.
-  const long double sentinel = -1.25e-4000L;
-  long double value = sentinel;
+  // The conversion is integer work: it neither changes the rounding mode
+  // nor raises a flag of the processor's own.
+  const int rounding = std::fegetround();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  // A value the conversion never produces (-1.25e-4000), so a write on
+  // refusal shows.
+  const Extended sentinel = Extended::FromBits(0x8C17, 0xC34CD067E3060730);
+  Extended value = sentinel;
   bool accepted = false;
   try {
     accepted = TextToExtended(text, value, separator);
   } catch (...) {
     Fail("TextToExtended threw", text);
   }
-  if (ReadFpuControlWord() != control) Fail("control word changed", text);
-  if ((ReadFpuStatusWord() & kFpuExceptionMask) != 0) Fail("status flags left set", text);
+  if (std::fegetround() != rounding) Fail("rounding mode changed", text);
+  if (std::fetestexcept(FE_ALL_EXCEPT) != 0) Fail("floating-point flags raised", text);
   if (!accepted) {
-    if (!SameBits(value, sentinel)) Fail("value written although refused", text);
+    if (!(value == sentinel)) Fail("value written although refused", text);
     return 0;
   }
   // An overflow of the extended range refuses the text, so nothing infinite
@@ -52,17 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string shown = ExtendedToText(value, separator);
   if (shown.size() > 23) Fail("output text longer than 23", text);
-  long double back = sentinel;
+  Extended back = sentinel;
   if (!TextToExtended(shown, back, separator)) Fail("own output refused", shown);
   if (shown == "0") {
     // Zeros and values below the normal range show as "0".
-    if (back != 0) Fail("\"0\" did not read back as zero", text);
+    if (!back.IsZero()) Fail("\"0\" did not read back as zero", text);
   } else {
-    if (__builtin_signbit(back) != __builtin_signbit(value)) Fail("sign lost", text);
+    if (back.Negative() != value.Negative()) Fail("sign lost", text);
     // Fifteen digits, rounded by the sixteenth alone: within 1e-14 relative.
-    const long double error = __builtin_fabsl(back - value) / __builtin_fabsl(value);
-    if (!(error <= 2e-14L)) Fail("read-back too far from the value", text);
+    FloatFlags flags = 0;
+    const Extended error =
+        Divide(Subtract(back, value, flags).Magnitude(), value.Magnitude(), flags);
+    if (!IsFinite(error) || !NotAbove(error, kReadBackTolerance)) {
+      Fail("read-back too far from the value", text);
+    }
   }
-  ClearFpuExceptions();
   return 0;
 }

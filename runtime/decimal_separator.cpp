@@ -38,6 +38,9 @@ char ReadDecimalSeparator() {
   return separator;
 }
 
+// The environment the locale comes from holds no per-thread state to reset.
+char ReadDecimalSeparatorAfterSettingsChange() { return ReadDecimalSeparator(); }
+
 void SetDecimalSeparator(char separator) {
   separatorInForce.store(static_cast<unsigned char>(separator), std::memory_order_relaxed);
 }

@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "runtime/extended.h"
+
 namespace rtl {
 
 // x^y for the power function of the run-time library; the result is
 // extended and is not rounded to double.
-long double pow(double x, double y);
+Extended pow(double x, double y);
 
 // The kinds of a math-error report, numbered as the handler sees them.
 enum MathErrorKind : int {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release configuration and runs the number-text benchmark, then
-# prints how many times faster each own routine is than the C library's.
+# prints how many times faster each own routine is than its baseline (the C
+# library, and on x86 the x87 unit) against the speed goals.
 # Usage: scripts/bench.sh [benchmark flags]   (default: 5 repetitions, medians)
 # BUILD_DIR=<dir> uses an already configured build directory instead.
 set -euo pipefail
@@ -30,16 +31,23 @@ awk '
     if (aggregate == "median") { ips[name] = rate; median[name] = 1 }
     else if (aggregate == "" && !(name in median)) ips[name] = rate
   }
-  function ratio(label, own, ref) {
-    if ((own in ips) && (ref in ips) && ips[ref] > 0)
-      printf "  %-40s %6.2fx\n", label, ips[own] / ips[ref]
+  # The ratio of a pair against its goal: how far below it when missed.
+  function ratio(label, own, ref, goal,    r) {
+    if (!((own in ips) && (ref in ips) && ips[ref] > 0)) return
+    r = ips[own] / ips[ref]
+    if (goal == 0) { printf "  %-46s %6.2fx\n", label, r; return }
+    if (r >= goal) printf "  %-46s %6.2fx  goal %gx: met\n", label, r, goal
+    else { printf "  %-46s %6.2fx  goal %gx: MISSED by %.1f%%\n", label, r, goal, 100 * (1 - r / goal); missed++ }
   }
   END {
     print ""
-    print "speed-up (items_per_second, own / C library):"
-    ratio("parse, texts of singles (vs strtold)", "BM_Parse_TextToExtended_SingleTexts", "BM_Parse_strtold_SingleTexts")
-    ratio("parse, 40-digit texts (vs strtold)", "BM_Parse_TextToExtended_LongTexts", "BM_Parse_strtold_LongTexts")
-    ratio("format, singles (vs snprintf)", "BM_Format_ExtendedToText_Singles", "BM_Format_snprintf_Singles")
-    ratio("format, extendeds (vs snprintf)", "BM_Format_ExtendedToText_Extendeds", "BM_Format_snprintf_Extendeds")
-    ratio("command (vs strtold + snprintf)", "BM_Command_Turbcalc", "BM_Command_strtold_snprintf")
+    print "speed-up (items_per_second, own / baseline, medians):"
+    ratio("press (vs strtold + x87 core + snprintf)", "BM_Command_Turbcalc", "BM_Command_x87_strtold_snprintf", 3)
+    ratio("core (vs the x87 core)", "BM_Core_ComputeTurbulence", "BM_Core_x87", 1)
+    ratio("parse, texts of singles (vs strtold)", "BM_Parse_TextToExtended_SingleTexts", "BM_Parse_strtold_SingleTexts", 2)
+    ratio("parse, same with flags set (vs strtold)", "BM_Parse_TextToExtended_SingleTextsFlagsSet", "BM_Parse_strtold_SingleTextsFlagsSet", 2)
+    ratio("parse, 40-digit texts (vs strtold)", "BM_Parse_TextToExtended_LongTexts", "BM_Parse_strtold_LongTexts", 2)
+    ratio("format, singles (vs snprintf)", "BM_Format_ExtendedToText_Singles", "BM_Format_snprintf_Singles", 4)
+    ratio("format, extendeds (vs snprintf)", "BM_Format_ExtendedToText_Extendeds", "BM_Format_snprintf_Extendeds", 4)
+    if (missed) printf "%d goal(s) missed\n", missed
   }' "$json"

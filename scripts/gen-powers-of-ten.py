@@ -2,8 +2,9 @@
 """Prints the power-of-ten tables of calc/power_of_ten.cpp.
 
 Each entry is the 80-bit extended value nearest the exact power (64-bit
-significand, ties to even), found with Python's exact integers, written as a
-hexadecimal floating literal so that the compiler does no decimal rounding.
+significand, ties to even), found with Python's exact integers, written as
+its bit pattern (sign and biased exponent, significand) so that no decimal
+or binary rounding of the compiler is involved.
 """
 
 
@@ -27,12 +28,11 @@ def nearest_extended(k):
 
 def literal(k):
     significand, exponent = nearest_extended(k)
-    fraction = (significand - (1 << 63)) << 1
-    return "0x1.%016Xp%+dL" % (fraction, exponent + 63)
+    return "Extended::FromBits(0x%04X, 0x%016X)" % (exponent + 63 + 16383, significand)
 
 
 def table(name, size, comment, power):
-    lines = ["// %s" % comment, "const long double %s[%d] = {" % (name, size)]
+    lines = ["// %s" % comment, "constexpr Extended %s[%d] = {" % (name, size)]
     for i in range(size):
         lines.append("    %s,  // 1e%d" % (literal(power(i)), power(i)))
     lines.append("};")

@@ -12,6 +12,8 @@ packages=(
   cmake g++ make pkg-config locales
   # tests, benchmarks and the arithmetic oracle
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
+  # the Windows build of the calculation, its tests run under Wine
+  g++-mingw-w64-x86-64-posix googletest wine wine64
   # fuzzers and format check
   clang libclang-rt-14-dev clang-format
   # the window

@@ -22,8 +22,8 @@ float SingleFromBits(std::uint32_t bits) {
 
 // Empty when the text comes back as the same bits, else what went wrong.
 std::string RoundTripFailure(std::uint32_t bits, char separator) {
-  const std::string text = ExtendedToText(SingleFromBits(bits), separator);
-  long double value = 0;
+  const std::string text = ExtendedToText(Extended::FromSingle(SingleFromBits(bits)), separator);
+  Extended value;
   if (!TextToExtended(text, value, separator)) return "'" + text + "' not accepted";
   float back = 0;
   try {
@@ -68,7 +68,6 @@ TEST_P(RoundTripTest, RandomFiniteSingles) {
       ADD_FAILURE() << std::hex << "0x" << bits << ": " << failure;
     }
   }
-  EXPECT_EQ(ReadFpuControlWord(), kHardwareControlWord);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, RoundTripTest, ::testing::Values('.', ','));

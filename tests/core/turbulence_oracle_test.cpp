@@ -51,7 +51,7 @@ class Real {
 
 // Rounds the result of an operation into the extended format, subnormals
 // included.
-void Extended(mpfr_ptr value, int inexact) { mpfr_subnormalize(value, inexact, MPFR_RNDN); }
+void Settle(mpfr_ptr value, int inexact) { mpfr_subnormalize(value, inexact, MPFR_RNDN); }
 
 struct Stored {
   bool overflow = false;
@@ -128,7 +128,7 @@ class Oracle {
     mpfr_clear_flags();
     const int inexact =
         divide ? mpfr_div(result, a, b, MPFR_RNDN) : mpfr_mul(result, a, b, MPFR_RNDN);
-    Extended(result, inexact);
+    Settle(result, inexact);
     if (mpfr_nan_p(result)) Raise(typeid(EInvalidOp).name(), "Invalid floating point operation");
     if (mpfr_divby0_p()) Raise(typeid(EZeroDivide).name(), "Floating point division by zero");
     if (mpfr_overflow_p()) Raise(typeid(EOverflow).name(), "Floating point overflow");
@@ -168,7 +168,7 @@ class Oracle {
     } else {
       Real power(53);
       mpfr_set_d(power.get(), y, MPFR_RNDN);
-      Extended(result, mpfr_pow(result, x, power.get(), MPFR_RNDN));
+      Settle(result, mpfr_pow(result, x, power.get(), MPFR_RNDN));
       computed = true;
     }
   }

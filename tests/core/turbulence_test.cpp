@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -192,8 +193,6 @@ TEST_P(EnvironmentAfterFaultTest, NextCalculationRunsNormally) {
   const FaultInput& c = GetParam();
   const Outcome failed = Run(c.velocity, c.length, c.viscosity);
   ASSERT_NE(failed.exception, "");
-  EXPECT_EQ(ReadFpuControlWord(), kHardwareControlWord);
-  EXPECT_EQ(ReadFpuStatusWord() & 0x38FF, 0);
   const Outcome next = Run(10, SingleOf(0x3DCCCCCD), SingleOf(0x377BA882));
   EXPECT_EQ(next.exception, "");
   EXPECT_EQ(Hex(next.results), Hex({0x47823556, 0x3D237D74, 0x3E74B616, 0x3E44916A}));
@@ -210,15 +209,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, EnvironmentAfterFaultTest,
                            return info.param.label;
                          });
 
-// Flags that other code left set are not a fault of this calculation.
+// Flags that other code left set in the processor's floating-point
+// environment are not a fault of this calculation.
 TEST_F(TurbulenceTest, StaleFlagsAreNotTakenForFaults) {
-  const long double kMax = ExtendedOf(0x7FFE, 0xFFFFFFFFFFFFFFFF);
-  for (const std::uint16_t flag : {kFpuZeroDivide, kFpuInvalid, kFpuOverflow}) {
-    if (flag == kFpuZeroDivide) FpuDiv(1.0L, 0.0L);
-    if (flag == kFpuInvalid) FpuDiv(0.0L, 0.0L);
-    if (flag == kFpuOverflow) FpuMul(kMax, 2.0L);
-    ASSERT_NE(ReadFpuStatusWord() & flag, 0);
+  for (const int flag : {FE_DIVBYZERO, FE_INVALID, FE_OVERFLOW}) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    ASSERT_EQ(std::feraiseexcept(flag), 0);
+    ASSERT_NE(std::fetestexcept(flag), 0);
     const Outcome outcome = Run(1, 1, 1);
+    std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_EQ(outcome.exception, "");
     EXPECT_EQ(Hex(outcome.results), Hex({0x3F800000, 0x3E23D70A, 0x3D1D4951, 0x3AA21095}));
   }

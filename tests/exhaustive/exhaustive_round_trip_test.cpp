@@ -50,8 +50,8 @@ TSweep SweepFromEnvironment() {
 bool RoundTrips(std::uint32_t bits, std::string& text, std::uint32_t& backBits) {
   float single;
   std::memcpy(&single, &bits, sizeof single);
-  text = ExtendedToText(single, '.');
-  long double value = 0;
+  text = ExtendedToText(Extended::FromSingle(single), '.');
+  Extended value;
   if (!TextToExtended(text, value, '.')) {
     backBits = 0xFFFFFFFFu;
     return false;
@@ -81,8 +81,6 @@ TEST(ExhaustiveRoundTrip, EveryFiniteSingle) {
 
   const auto start = std::chrono::steady_clock::now();
   auto work = [&] {
-    // The control word belongs to the thread.
-    InitFloatEnvironment();
     std::uint64_t localChecked = 0;
     std::uint64_t localFailed = 0;
     std::string text;
@@ -107,7 +105,6 @@ TEST(ExhaustiveRoundTrip, EveryFiniteSingle) {
     }
     checked += localChecked;
     failed += localFailed;
-    if (ReadFpuControlWord() != kHardwareControlWord) ++failed;
   };
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);

@@ -2,16 +2,17 @@
 // scaling step, the integer roundings and the division by ten are redone at
 // 64-bit precision with the extended exponent range, and the digits and the
 // layout are produced from decimal strings.
+// <cstdint> first: mpfr.h declares its uintmax_t functions only after it.
+#include <cstdint>
+
+#include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <cmath>
-#include <cstdint>
 #include <random>
 #include <string>
 
 #include "calc/number_text.h"
-#include "runtime/float_environment.h"
 #include "tests/format/extended_bits.h"
 
 namespace {
@@ -29,9 +30,9 @@ int DecimalExponentEstimate(int e) {
 }
 
 // The texts that need no digits; empty for a normal finite value.
-std::string SpecialText(long double value) {
-  const std::uint16_t word = BitsOf(value).signExponent;
-  const std::uint64_t significand = BitsOf(value).significand;
+std::string SpecialText(const Extended& value) {
+  const std::uint16_t word = value.SignExponent();
+  const std::uint64_t significand = value.Significand();
   const int biased = word & 0x7FFF;
   if (biased == 0) return "0";
   if ((significand >> 63) == 0) return "NAN";  // unnormals and pseudo-specials
@@ -89,20 +90,54 @@ std::string Layout(bool negative, RawDigits raw, char separator) {
   return text;
 }
 
-// The same steps on the x87 unit through ScaleByPowerOfTen.
-RawDigits DigitsOnTheUnit(long double value) {
-  const std::uint16_t saved = ReadFpuControlWord();
-  WriteFpuControlWord(kHardwareControlWord);
-  const int e = (BitsOf(value).signExponent & 0x7FFF) - 16383;
+// x = a finite extended value, exactly (x of at least 64 bits).
+void SetExtended(mpfr_t x, const Extended& value) {
+  const int biased = value.BiasedExponent();
+  mpfr_set_uj_2exp(x, value.Significand(), (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
+  if (value.Negative()) mpfr_neg(x, x, MPFR_RNDN);
+}
+
+// The extended value of x, which holds 64 bits on the extended grid (normal
+// or subnormal, non-zero).
+Extended ExtendedOfMpfr(const mpfr_t x, bool negative) {
+  mpz_t z;
+  mpz_init(z);
+  const long e = mpfr_get_z_2exp(z, x);  // |x| = z * 2^e, z of 64 bits
+  mpz_abs(z, z);
+  std::uint64_t significand = 0;
+  mpz_export(&significand, nullptr, -1, sizeof significand, 0, 0, z);
+  mpz_clear(z);
+  long biased = e + 63 + 16383;
+  if (biased < 1) {
+    significand >>= 1 - biased;  // the bits shifted out are zero on the grid
+    biased = 0;
+  }
+  return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased),
+                            significand);
+}
+
+// The nearest integer, ties to even, of a non-negative value below 2^64.
+std::uint64_t NearestInteger(const Extended& value) {
+  mpfr_t x;
+  mpfr_init2(x, 64);
+  SetExtended(x, value);
+  mpfr_rint(x, x, MPFR_RNDN);
+  const std::uint64_t integer = mpfr_get_uj(x, MPFR_RNDN);
+  mpfr_clear(x);
+  return integer;
+}
+
+// The same steps through ScaleByPowerOfTen and the Extended division.
+RawDigits DigitsThroughTheScaling(const Extended& value) {
+  const int e = value.BiasedExponent() - 16383;
   int E = DecimalExponentEstimate(e);
-  long long x = llrintl(ScaleByPowerOfTen(fabsl(value), 18 - E));
-  if (x >= 1000000000000000000LL) {
-    x = llrintl(FpuDiv(static_cast<long double>(x), 10.0L));
+  std::uint64_t x = NearestInteger(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
+  if (x >= 1000000000000000000ULL) {
+    FloatFlags flags = 0;
+    x = NearestInteger(Divide(Extended::FromInteger(x), Extended::FromInteger(10), flags));
     ++E;
   }
-  ClearFpuExceptions();
-  WriteFpuControlWord(saved);
-  return {static_cast<std::uint64_t>(x), E};
+  return {x, E};
 }
 
 // Rounds like an extended register: 64-bit significand, exponent range of the
@@ -132,10 +167,10 @@ class ExtendedModel {
   ExtendedModel& operator=(const ExtendedModel&) = delete;
 
   // The 18 raw digits and the decimal exponent, every step redone in MPFR.
-  RawDigits Digits(long double value) {
-    const int e = (BitsOf(value).signExponent & 0x7FFF) - 16383;
+  RawDigits Digits(const Extended& value) {
+    const int e = value.BiasedExponent() - 16383;
     int E = DecimalExponentEstimate(e);
-    mpfr_set_uj(x_, BitsOf(value).significand, MPFR_RNDN);  // exact: 64 bits
+    mpfr_set_uj(x_, value.Significand(), MPFR_RNDN);  // exact: 64 bits
     mpfr_mul_2si(x_, x_, e - 63, MPFR_RNDN);
     Scale(18 - E);
     mpfr_rint(x_, x_, MPFR_RNDN);
@@ -175,10 +210,10 @@ class ExtendedModel {
 
 class ExtendedToTextOracle : public ::testing::Test {
  protected:
-  std::string ModelText(long double value, char separator) {
+  std::string ModelText(const Extended& value, char separator) {
     const std::string special = SpecialText(value);
     if (!special.empty()) return special;
-    return Layout((BitsOf(value).signExponent & 0x8000) != 0, model_.Digits(value), separator);
+    return Layout(value.Negative(), model_.Digits(value), separator);
   }
 
   ExtendedModel model_;
@@ -192,7 +227,7 @@ TEST_F(ExtendedToTextOracle, RandomExtendedBitPatterns) {
     // Mostly normal numbers over the whole exponent range; every fourth one
     // keeps its random integer bit.
     const std::uint64_t significand = (i % 4 == 0) ? bits : (bits | (1ULL << 63));
-    const long double value = ExtendedOf(word, significand);
+    const Extended value = Extended::FromBits(word, significand);
     ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.'))
         << std::hex << word << " " << significand;
   }
@@ -201,7 +236,7 @@ TEST_F(ExtendedToTextOracle, RandomExtendedBitPatterns) {
 TEST_F(ExtendedToTextOracle, RandomSingles) {
   for (int i = 0; i < 1000000; ++i) {
     const auto bits = static_cast<std::uint32_t>(random_());
-    const long double value = WidenSingle(bits);
+    const Extended value = WidenSingle(bits);
     ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.')) << std::hex << bits;
   }
 }
@@ -226,21 +261,22 @@ TEST_F(ExtendedToTextOracle, NearDecimalBoundaries) {
     mpfr_set_str(exact, decimal.c_str(), 10, MPFR_RNDN);
     Settle(rounded, mpfr_set(rounded, exact, MPFR_RNDN));
     if (!mpfr_number_p(rounded) || mpfr_zero_p(rounded)) continue;
-    const long double value = (random_() % 2 ? 1 : -1) * mpfr_get_ld(rounded, MPFR_RNDN);
+    const bool negative = random_() % 2 == 0;
+    const Extended value = ExtendedOfMpfr(rounded, negative);
     ASSERT_EQ(ExtendedToText(value, ','), ModelText(value, ',')) << decimal;
   }
   mpfr_clear(exact);
   mpfr_clear(rounded);
 }
 
-// The integer arithmetic of the conversion against the unit's own
+// The integer arithmetic of the conversion against the Extended type's own
 // multiplications and divisions, through the shared scaling.
-TEST_F(ExtendedToTextOracle, SameDigitsAsScaleByPowerOfTenOnTheUnit) {
+TEST_F(ExtendedToTextOracle, SameDigitsAsScaleByPowerOfTen) {
   for (int i = 0; i < 300000; ++i) {
     const auto word = static_cast<std::uint16_t>(1 + random_() % 0x7FFE);
-    const long double value = ExtendedOf(word, random_() | (1ULL << 63));
-    ASSERT_EQ(ExtendedToText(value, '.'), Layout(false, DigitsOnTheUnit(value), '.'))
-        << std::hex << word << " " << BitsOf(value).significand;
+    const Extended value = Extended::FromBits(word, random_() | (1ULL << 63));
+    ASSERT_EQ(ExtendedToText(value, '.'), Layout(false, DigitsThroughTheScaling(value), '.'))
+        << value;
   }
 }
 

@@ -1,13 +1,14 @@
-// ExtendedToText: exact texts for chosen bit patterns, and what it leaves of
-// the floating-point environment.
+// ExtendedToText: exact texts for chosen bit patterns, and its independence
+// of the caller's floating-point environment.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
 #include "calc/number_text.h"
-#include "runtime/float_environment.h"
 #include "tests/format/extended_bits.h"
 
 namespace {
@@ -125,18 +126,20 @@ const ExtendedCase kExtendedCases[] = {
 
 TEST(ExtendedToText, ExtendedBitPatterns) {
   for (const auto& c : kExtendedCases) {
-    EXPECT_EQ(ExtendedToText(ExtendedOf(c.signExponent, c.significand), '.'), c.text)
+    EXPECT_EQ(ExtendedToText(Extended::FromBits(c.signExponent, c.significand), '.'), c.text)
         << std::hex << c.signExponent << " " << c.significand;
   }
 }
 
-TEST(ExtendedToText, HexFloatLiterals) {
-  EXPECT_EQ(ExtendedToText(0x1p0L, '.'), "1");
-  EXPECT_EQ(ExtendedToText(-0x1p-1L, '.'), "-0.5");
-  EXPECT_EQ(ExtendedToText(0x1.86ap+16L, '.'), "100000");
+TEST(ExtendedToText, ExactBinaryValues) {
+  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x3FFF, 0x8000000000000000), '.'), "1");
+  EXPECT_EQ(ExtendedToText(Extended::FromBits(0xBFFE, 0x8000000000000000), '.'), "-0.5");
+  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x400F, 0xC350000000000000), '.'), "100000");
   // 2^63: nineteen digits, of which fifteen survive.
-  EXPECT_EQ(ExtendedToText(0x1p63L, '.'), "9.22337203685478E18");
-  EXPECT_EQ(ExtendedToText(0x1.fffffffffffffffep+63L, '.'), "1.84467440737096E19");
+  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x403E, 0x8000000000000000), '.'),
+            "9.22337203685478E18");
+  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFFF), '.'),
+            "1.84467440737096E19");
 }
 
 TEST(ExtendedToText, UsesTheGivenSeparator) {
@@ -144,85 +147,81 @@ TEST(ExtendedToText, UsesTheGivenSeparator) {
   EXPECT_EQ(ExtendedToText(WidenSingle(0x47823556), ','), "66666,671875");
   EXPECT_EQ(ExtendedToText(WidenSingle(0x34E94EB5), ','), "4,34568988794126E-7");
   EXPECT_EQ(ExtendedToText(WidenSingle(0x47C35000), ','), "100000");
-  EXPECT_EQ(ExtendedToText(ExtendedOf(0x3FEE, 0xA7C5AC471B478423), ','), "1E-5");
+  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x3FEE, 0xA7C5AC471B478423), ','), "1E-5");
 }
 
-// Status flags and control word around a call, on the caller's side.
+// Rounding mode and exception flags around a call, on the caller's side.
 class FloatEnvironmentGuard : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = ReadFpuControlWord(); }
+  void SetUp() override { saved_ = std::fegetround(); }
   void TearDown() override {
-    ClearFpuExceptions();
-    WriteFpuControlWord(saved_);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetround(saved_);
   }
-  std::uint16_t saved_ = 0;
+  int saved_ = FE_TONEAREST;
 };
 
 using ExtendedToTextEnvironment = FloatEnvironmentGuard;
 
-long double RandomExtended(std::mt19937_64& random) {
-  return ExtendedOf(static_cast<std::uint16_t>(random()), random());
+Extended RandomExtended(std::mt19937_64& random) {
+  return Extended::FromBits(static_cast<std::uint16_t>(random()), random());
 }
 
-// Control words a caller may hold: the program's own, the masked hardware
-// word, and other rounding and precision settings the result must not
-// depend on.
-constexpr std::uint16_t kCallerControlWords[] = {0x1332, 0x137F, 0x037F, 0x0F7F,
-                                                 0x077F, 0x0B7F, 0x107F, 0x127F};
+// Rounding modes a caller may hold; the result must not depend on them.
+constexpr int kCallerRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
-TEST_F(ExtendedToTextEnvironment, SameTextAndControlWordWhateverTheCallerRuns) {
+TEST_F(ExtendedToTextEnvironment, SameTextAndRoundingModeWhateverTheCallerRuns) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 20000; ++i) {
-    const long double value =
+    const Extended value =
         (i % 2) ? RandomExtended(random) : WidenSingle(static_cast<std::uint32_t>(random()));
-    WriteFpuControlWord(kHardwareControlWord);
+    std::fesetround(FE_TONEAREST);
     const std::string expected = ExtendedToText(value, '.');
-    for (const std::uint16_t word : kCallerControlWords) {
-      WriteFpuControlWord(word);
-      const std::uint16_t callers = ReadFpuControlWord();  // reserved bit 6 reads as 1
-      ClearFpuExceptions();
+    for (const int mode : kCallerRoundingModes) {
+      std::fesetround(mode);
+      std::feclearexcept(FE_ALL_EXCEPT);
       const std::string text = ExtendedToText(value, '.');
-      const std::uint16_t control = ReadFpuControlWord();
-      const std::uint16_t status = ReadFpuStatusWord();
-      WriteFpuControlWord(kHardwareControlWord);
-      ASSERT_EQ(text, expected) << std::hex << word;
-      ASSERT_EQ(control, callers);
-      ASSERT_EQ(status & kFpuExceptionMask, 0) << std::hex << status;
+      const int after = std::fegetround();
+      const int flags = std::fetestexcept(FE_ALL_EXCEPT);
+      std::fesetround(FE_TONEAREST);
+      ASSERT_EQ(text, expected) << mode;
+      ASSERT_EQ(after, mode);
+      ASSERT_EQ(flags, 0) << std::hex << flags;
     }
   }
 }
 
 TEST_F(ExtendedToTextEnvironment, KeepsTheCallersFlags) {
-  WriteFpuControlWord(kHardwareControlWord);
-  const long double denormal = ExtendedOf(0x0000, 0x0000000000000400);
-  const long double tiny = 0x1p-16000L;
-  // Each preset comes from an operation the caller did before.
+  // Each preset comes from a double operation the caller did before; the
+  // operands are volatile, so that it runs where it is written.
+  static volatile double tiny = 0x1p-1000;
+  static volatile double huge = 0x1p1000;
+  static volatile double zero = 0.0;
+  static volatile double one = 1.0;
+  static volatile double infinity = std::numeric_limits<double>::infinity();
   struct Preset {
     const char* name;
-    long double (*raise)(long double, long double);
-    long double a, b;
+    double (*raise)();
   };
   const Preset presets[] = {
-      {"denormal operand", FpuAdd, denormal, 0.0L}, {"underflow and inexact", FpuMul, tiny, tiny},
-      {"zero divide", FpuDiv, 1.0L, 0.0L},          {"overflow", FpuMul, 0x1p16000L, 0x1p16000L},
-      {"invalid", FpuMul, 0.0L, __builtin_infl()},
+      {"underflow and inexact", [] { return tiny * tiny; }},
+      {"zero divide", [] { return one / zero; }},
+      {"overflow", [] { return huge * huge; }},
+      {"invalid", [] { return zero * infinity; }},
   };
-  const long double values[] = {WidenSingle(0x3E23D70A), 0x1p63L, 100.0L,
-                                ExtendedOf(0x3FFF, 0x4000000000000000), __builtin_nanl("")};
+  const Extended values[] = {
+      WidenSingle(0x3E23D70A), Extended::FromBits(0x403E, 0x8000000000000000),
+      Extended::FromInteger(100), Extended::FromBits(0x3FFF, 0x4000000000000000),
+      Extended::FromBits(0x7FFF, 0xC000000000000000)};
   for (const auto& preset : presets) {
-    for (const long double value : values) {
-      ClearFpuExceptions();
-      const long double result = preset.raise(preset.a, preset.b);
-      asm volatile("" : : "m"(result));
-      const std::uint16_t before = ReadFpuStatusWord() & kFpuExceptionMask;
+    for (const Extended& value : values) {
+      std::feclearexcept(FE_ALL_EXCEPT);
+      volatile double result = preset.raise();
+      (void)result;
+      const int before = std::fetestexcept(FE_ALL_EXCEPT);
       ASSERT_NE(before, 0) << preset.name;
       ExtendedToText(value, '.');
-      EXPECT_EQ(ReadFpuStatusWord() & kFpuExceptionMask, before) << preset.name;
-      // The register stack is as the caller left it: one more step raises
-      // no stack fault.
-      const long double after = FpuAdd(1.0L, 1.0L);
-      EXPECT_EQ(after, 2.0L);
-      EXPECT_EQ(ReadFpuStatusWord() & kFpuStackFault, 0) << preset.name;
+      EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), before) << preset.name;
     }
   }
 }
@@ -230,9 +229,8 @@ TEST_F(ExtendedToTextEnvironment, KeepsTheCallersFlags) {
 TEST(ExtendedToTextLength, AtMostTwentyThreeCharactersForAnyExtended) {
   std::mt19937_64 random(11);
   for (int i = 0; i < 200000; ++i) {
-    const long double value = RandomExtended(random);
-    ASSERT_LE(ExtendedToText(value, '.').size(), 23u)
-        << std::hex << BitsOf(value).signExponent << " " << BitsOf(value).significand;
+    const Extended value = RandomExtended(random);
+    ASSERT_LE(ExtendedToText(value, '.').size(), 23u) << value;
   }
 }
 

@@ -122,4 +122,16 @@ TEST_F(DecimalSeparatorTest, ReadOnlyWhenAsked) {
   EXPECT_EQ(DecimalSeparator(), ',');
 }
 
+// A change of the settings is read like start-up: from the environment as it
+// is then.
+TEST_F(DecimalSeparatorTest, SettingsChangeReadsTheLocaleAgain) {
+  if (!Available("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  UseLocale("C");
+  EXPECT_EQ(ReadDecimalSeparator(), '.');
+  UseLocale("de_DE.UTF-8");
+  EXPECT_EQ(DecimalSeparator(), '.');
+  EXPECT_EQ(ReadDecimalSeparatorAfterSettingsChange(), ',');
+  EXPECT_EQ(DecimalSeparator(), ',');
+}
+
 }  // namespace

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tests/runtime/float_bits.h"
+#include "runtime/extended.h"
 
 // 10^k rounded to 64 bits from the exact integer.
 inline void NearestPowerOfTen(mpfr_t rounded, unsigned long k) {
@@ -50,10 +50,10 @@ class ExtendedModel {
   // The working value.
   mpfr_t& x() { return x_; }
 
-  // x = the extended value with these bits (finite, non-negative).
-  void Set(const ExtendedBits& bits) {
-    const int biased = bits.signExponent & 0x7FFF;
-    mpfr_set_uj_2exp(x_, bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
+  // x = the magnitude of a finite extended value, from its bits.
+  void Set(const Extended& value) {
+    const int biased = value.BiasedExponent();
+    mpfr_set_uj_2exp(x_, value.Significand(), (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
   }
 
   // x = x * 10^n by the table steps: Low, Middle, High, each rounded.
@@ -74,24 +74,26 @@ class ExtendedModel {
     }
   }
 
-  // The bits of x with the given sign; nullopt when x is infinite.
-  std::optional<ExtendedBits> Bits(bool negative) const { return BitsOf(x_, negative); }
+  // x as an extended value with the given sign; nullopt when x is infinite.
+  std::optional<Extended> Value(bool negative) const { return ValueOf(x_, negative); }
 
-  static std::optional<ExtendedBits> BitsOf(const mpfr_t value, bool negative) {
+  static std::optional<Extended> ValueOf(const mpfr_t value, bool negative) {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (mpfr_inf_p(value)) return std::nullopt;
-    if (mpfr_zero_p(value)) return ExtendedBits{sign, 0};
+    if (mpfr_zero_p(value)) return Extended::FromBits(sign, 0);
     mpz_t z;
     mpz_init(z);
     const long e = mpfr_get_z_2exp(z, value);  // value = z * 2^e, z of 64 bits
-    std::uint64_t significand = mpz_get_ui(z);
+    // One 64-bit word whatever the width of unsigned long.
+    std::uint64_t significand = 0;
+    mpz_export(&significand, nullptr, -1, sizeof significand, 0, 0, z);
     mpz_clear(z);
     long biased = e + 63 + 16383;
     if (biased < 1) {
       significand >>= 1 - biased;  // the bits shifted out are zero after Settle
       biased = 0;
     }
-    return ExtendedBits{static_cast<std::uint16_t>(sign | biased), significand};
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), significand);
   }
 
   const mpfr_t& Low(int i) const { return low_[i]; }

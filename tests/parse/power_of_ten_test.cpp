@@ -13,66 +13,70 @@
 
 namespace {
 
+constexpr Extended kOne = Extended::FromInteger(1);
+
 // 10^k exactly (10^4608 needs about 10700 bits), then rounded to 64 bits.
-ExtendedBits ExactPowerRounded(unsigned long k) {
+Extended ExactPowerRounded(unsigned long k) {
   mpfr_t exact;
   mpfr_t rounded;
   mpfr_init2(exact, 16384);
   mpfr_init2(rounded, 64);
   EXPECT_EQ(mpfr_ui_pow_ui(exact, 10, k, MPFR_RNDN), 0) << "10^" << k << " not exact";
   mpfr_set(rounded, exact, MPFR_RNDN);
-  const ExtendedBits bits = *ExtendedModel::BitsOf(rounded, false);
+  const Extended value = *ExtendedModel::ValueOf(rounded, false);
   mpfr_clear(exact);
   mpfr_clear(rounded);
-  return bits;
+  return value;
 }
 
 TEST(PowerOfTenTables, EveryEntryIsTheNearestExtendedToTheExactPower) {
   for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(BitsOf(kPowerOfTenLow[i]), ExactPowerRounded(i)) << "Low[" << i << "]";
+    EXPECT_EQ(kPowerOfTenLow[i], ExactPowerRounded(i)) << "Low[" << i << "]";
   }
   for (int j = 0; j < 16; ++j) {
-    EXPECT_EQ(BitsOf(kPowerOfTenMiddle[j]), ExactPowerRounded(32 * j)) << "Middle[" << j << "]";
+    EXPECT_EQ(kPowerOfTenMiddle[j], ExactPowerRounded(32 * j)) << "Middle[" << j << "]";
   }
   for (int m = 0; m < 10; ++m) {
-    EXPECT_EQ(BitsOf(kPowerOfTenHigh[m]), ExactPowerRounded(512 * m)) << "High[" << m << "]";
+    EXPECT_EQ(kPowerOfTenHigh[m], ExactPowerRounded(512 * m)) << "High[" << m << "]";
   }
 }
 
 TEST(ScaleByPowerOfTen, ZeroExponentGivesTheValueItself) {
-  for (const long double v : {0.0L, 0x0.0000000000000002p-16382L, 0x1.23456789ABCDEF02p-3L,
-                              0x1.FFFFFFFFFFFFFFFEp+16383L}) {
-    EXPECT_EQ(BitsOf(ScaleByPowerOfTen(v, 0)), BitsOf(v));
+  for (const Extended v : {Extended(), Extended::FromBits(0x0000, 0x0000000000000001),
+                           Extended::FromBits(0x3FFC, 0x91A2B3C4D5E6F781),
+                           Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)}) {
+    EXPECT_EQ(ScaleByPowerOfTen(v, 0), v);
   }
 }
 
 // Expected values worked out with exact rationals, step by step.
 TEST(ScaleByPowerOfTen, KnownResults) {
   struct Case {
-    long double value;
+    Extended value;
     int n;
-    long double expected;
+    Extended expected;
   };
   const Case cases[] = {
-      {1.0L, 1, 10.0L},
-      {1.0L, 27, 1e27L},                                              // Low only, exact
-      {1.0L, 500, 0x1.F365FEC9370D2BAEp+1660L},                       // Low and Middle
-      {1.0L, 4932, 0x1.AE596552B8FDED9Ap+16383L},                     // all three
-      {1.0L, -5, 0x1.4F8B588E368F0846p-17L},                          // one division
-      {1.0L, -4940, 0x0.0000000CC64F1CC4p-16382L},                    // subnormal
-      {1.0L, -4950, 0x0.0000000000000006p-16382L},                    // near the bottom
-      {1.0L, -4951, 0.0L},                                            // below half the least
-      {11897314953572317651.0L, 4913, 0x1.FFFFFFFFFFFFFFFEp+16383L},  // the largest
+      {kOne, 1, Extended::FromInteger(10)},
+      {kOne, 27, Extended::FromBits(0x4058, 0xCECB8F27F4200F3A)},     // Low only, exact
+      {kOne, 500, Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},    // Low and Middle
+      {kOne, 4932, Extended::FromBits(0x7FFE, 0xD72CB2A95C7EF6CD)},   // all three
+      {kOne, -5, Extended::FromBits(0x3FEE, 0xA7C5AC471B478423)},     // one division
+      {kOne, -4940, Extended::FromBits(0x0000, 0x0000000663278E62)},  // subnormal
+      {kOne, -4950, Extended::FromBits(0x0000, 0x0000000000000003)},  // near the bottom
+      {kOne, -4951, Extended()},                                      // below half the least
+      {Extended::FromInteger(11897314953572317651u), 4913,
+       Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},  // the largest
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BitsOf(ScaleByPowerOfTen(c.value, c.n)), BitsOf(c.expected))
-        << "n = " << c.n << " value " << BitsOf(c.value);
+    EXPECT_EQ(ScaleByPowerOfTen(c.value, c.n), c.expected) << "n = " << c.n << " value " << c.value;
   }
 }
 
 TEST(ScaleByPowerOfTen, OverflowGivesInfinity) {
-  EXPECT_EQ(BitsOf(ScaleByPowerOfTen(11897314953572317652.0L, 4913)).signExponent, 0x7FFF);
-  EXPECT_EQ(BitsOf(ScaleByPowerOfTen(1.0L, 5119)).signExponent, 0x7FFF);
+  EXPECT_EQ(ScaleByPowerOfTen(Extended::FromInteger(11897314953572317652u), 4913).SignExponent(),
+            0x7FFF);
+  EXPECT_EQ(ScaleByPowerOfTen(kOne, 5119).SignExponent(), 0x7FFF);
 }
 
 // Every exponent of the range, so every table entry and every combination of
@@ -80,19 +84,19 @@ TEST(ScaleByPowerOfTen, OverflowGivesInfinity) {
 // or a single combined factor rounds differently for many of them.
 TEST(ScaleByPowerOfTen, AgreesWithTheModelOverTheWholeRange) {
   ExtendedModel model;
-  const long double values[] = {1.0L, 0x1.5555555555555556p+0L, 0x1.FFFFFFFFFFFFFFFEp+62L,
-                                0x1.0000000000000002p+0L, 0x1.9E3779B97F4A7C16p+40L};
+  const Extended values[] = {kOne, Extended::FromBits(0x3FFF, 0xAAAAAAAAAAAAAAAB),
+                             Extended::FromBits(0x403D, 0xFFFFFFFFFFFFFFFF),
+                             Extended::FromBits(0x3FFF, 0x8000000000000001),
+                             Extended::FromBits(0x4027, 0xCF1BBCDCBFA53E0B)};
   int mismatches = 0;
-  for (const long double v : values) {
+  for (const Extended& v : values) {
     for (int n = -5119; n <= 5119; ++n) {
-      model.Set(BitsOf(v));
+      model.Set(v);
       model.Scale(n);
-      const auto expected = model.Bits(false);
-      const ExtendedBits actual = BitsOf(ScaleByPowerOfTen(v, n));
-      const ExtendedBits infinity{0x7FFF, 0x8000000000000000ULL};
-      if (actual != expected.value_or(infinity) && ++mismatches <= 10) {
-        ADD_FAILURE() << "value " << BitsOf(v) << " n = " << n << ": " << actual << ", model "
-                      << expected.value_or(infinity);
+      const Extended expected = model.Value(false).value_or(Extended::Infinity());
+      const Extended actual = ScaleByPowerOfTen(v, n);
+      if (actual != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << "value " << v << " n = " << n << ": " << actual << ", model " << expected;
       }
     }
   }

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Parts {
+struct Pieces {
   int leadingSpaces = 0;
   int trailingSpaces = 0;
   char sign = 0;  // 0, '+' or '-'
@@ -29,7 +29,7 @@ struct Parts {
   std::string exponentDigits;  // at most 4999, read to its end
 };
 
-std::string TextOf(const Parts& parts, char separator) {
+std::string TextOf(const Pieces& parts, char separator) {
   std::string text(parts.leadingSpaces, ' ');
   if (parts.sign) text += parts.sign;
   text += parts.integerDigits;
@@ -57,7 +57,7 @@ std::string Shown(const std::string& text, char separator) {
 class Oracle : public ::testing::Test {
  protected:
   // The model's result: nullopt when an overflow refuses the text.
-  std::optional<ExtendedBits> Expected(const Parts& parts) {
+  std::optional<Extended> Expected(const Pieces& parts) {
     model_.Accumulate(parts.integerDigits + parts.fractionDigits);
     if (mpfr_inf_p(model_.x())) return std::nullopt;
     std::int64_t exponent = 0;
@@ -69,32 +69,31 @@ class Oracle : public ::testing::Test {
     } else {
       model_.Scale(static_cast<int>(n));
     }
-    return model_.Bits(parts.sign == '-');
+    return model_.Value(parts.sign == '-');
   }
 
   // Compares one text built from the parts, with a random separator.
-  void Compare(const Parts& parts) {
+  void Compare(const Pieces& parts) {
     const char separator = Coin() ? '.' : ',';
     const std::string text = TextOf(parts, separator);
-    const std::optional<ExtendedBits> expected = Expected(parts);
-    long double value = 0;
+    const std::optional<Extended> expected = Expected(parts);
+    Extended value;
     const bool accepted = TextToExtended(text, value, separator);
     ++cases_;
     if (!expected) {
       ++refused_;
-    } else if ((expected->signExponent & 0x7FFF) == 0) {
-      ++(expected->significand == 0 ? zeros_ : subnormals_);
+    } else if (expected->BiasedExponent() == 0) {
+      ++(expected->Significand() == 0 ? zeros_ : subnormals_);
     }
-    if (accepted == expected.has_value() && (!accepted || BitsOf(value) == *expected)) return;
+    if (accepted == expected.has_value() && (!accepted || value == *expected)) return;
     if (++mismatches_ > 10) return;
     if (!expected) {
-      ADD_FAILURE() << Shown(text, separator) << " accepted as " << BitsOf(value)
+      ADD_FAILURE() << Shown(text, separator) << " accepted as " << value
                     << ", the model overflows";
     } else if (!accepted) {
       ADD_FAILURE() << Shown(text, separator) << " refused, the model gives " << *expected;
     } else {
-      ADD_FAILURE() << Shown(text, separator) << " gave " << BitsOf(value) << ", the model "
-                    << *expected;
+      ADD_FAILURE() << Shown(text, separator) << " gave " << value << ", the model " << *expected;
     }
   }
 
@@ -117,7 +116,7 @@ class Oracle : public ::testing::Test {
   }
 
   // Spaces, signs, the letter's case and exponent spellings vary at random.
-  void Decorate(Parts& parts) {
+  void Decorate(Pieces& parts) {
     parts.leadingSpaces = Uniform(0, 7) == 0 ? Uniform(1, 3) : 0;
     parts.trailingSpaces = Uniform(0, 7) == 0 ? Uniform(1, 3) : 0;
     if (!parts.sign) {
@@ -128,8 +127,8 @@ class Oracle : public ::testing::Test {
 
   // Splits digits at the separator and writes the exponent x, which needs
   // |x| <= 4999.
-  Parts Make(const std::string& digits, int integerCount, int exponent) {
-    Parts parts;
+  Pieces Make(const std::string& digits, int integerCount, int exponent) {
+    Pieces parts;
     parts.integerDigits = digits.substr(0, integerCount);
     parts.fractionDigits = digits.substr(integerCount);
     parts.separator = !parts.fractionDigits.empty() || parts.integerDigits.empty() || Coin();
@@ -160,7 +159,7 @@ class Oracle : public ::testing::Test {
   // Texts as printf writes them ("-1.17549435e-38", "5e-324"), taken
   // apart and written again with the separator and the decorations.
   void ComparePrinted(const char* printed) {
-    Parts parts;
+    Pieces parts;
     const char* p = printed;
     if (*p == '-') parts.sign = *p++;
     while (*p >= '0' && *p <= '9') parts.integerDigits += *p++;
@@ -264,13 +263,13 @@ TEST_F(Oracle, ForeignBytesAndLeftOverExponentDigits) {
   for (int i = 0; i < 5000; ++i) {
     const char separator = Coin() ? '.' : ',';
     const std::string digits = Digits(Uniform(1, 25), true);
-    const Parts parts =
+    const Pieces parts =
         Make(digits, Uniform(0, static_cast<int>(digits.size())), Uniform(-400, 400));
     std::string text = TextOf(parts, separator);
     char byte = foreign[Uniform(0, static_cast<int>(foreign.size()) - 1)];
     if (byte == separator) byte = ';';
     text.insert(static_cast<std::size_t>(Uniform(0, static_cast<int>(text.size()))), 1, byte);
-    long double value = 0;
+    Extended value;
     ++cases_;
     if (TextToExtended(text, value, separator) && ++mismatches_ <= 10) {
       ADD_FAILURE() << Shown(text, separator) << " accepted";
@@ -278,13 +277,13 @@ TEST_F(Oracle, ForeignBytesAndLeftOverExponentDigits) {
   }
   for (int i = 0; i < 2000; ++i) {
     const char separator = Coin() ? '.' : ',';
-    Parts parts = Make(Digits(Uniform(1, 10), true), 1, 0);
+    Pieces parts = Make(Digits(Uniform(1, 10), true), 1, 0);
     parts.exponentLetter = 'e';
     parts.exponentSign = Coin() ? '-' : 0;
     parts.exponentDigits = std::to_string(Uniform(500, 4999)) + Digits(Uniform(1, 3), false);
     parts.trailingSpaces = 0;
     const std::string text = TextOf(parts, separator);
-    long double value = 0;
+    Extended value;
     ++cases_;
     if (TextToExtended(text, value, separator) && ++mismatches_ <= 10) {
       ADD_FAILURE() << Shown(text, separator) << " accepted";

@@ -5,8 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ostream>
+
+#include "runtime/extended.h"
 
 inline std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 inline std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
@@ -28,17 +29,12 @@ struct ExtendedBits {
   }
 };
 
-inline ExtendedBits BitsOf(long double value) {
-  ExtendedBits bits{};
-  std::memcpy(&bits.significand, &value, sizeof bits.significand);
-  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof bits.signExponent);
-  return bits;
+inline ExtendedBits BitsOf(const Extended& value) {
+  return {value.SignExponent(), value.Significand()};
 }
 
-inline long double ExtendedOf(std::uint16_t signExponent, std::uint64_t significand) {
-  long double value = 0;
-  std::memcpy(&value, &significand, sizeof significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signExponent, sizeof signExponent);
-  return value;
+// Failure messages show an Extended by its bits, as above.
+inline std::ostream& operator<<(std::ostream& out, const Extended& value) {
+  return out << BitsOf(value);
 }
+inline void PrintTo(const Extended& value, std::ostream* out) { *out << value; }

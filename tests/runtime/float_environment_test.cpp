@@ -34,15 +34,9 @@ Raised Capture(const std::function<void()>& action) {
   return {};
 }
 
-void ExpectUnitReset() {
-  EXPECT_EQ(ReadFpuControlWord(), kHardwareControlWord);
-  // Flags, stack fault, summary bit and stack top all back to zero.
-  EXPECT_EQ(ReadFpuStatusWord() & 0x38FF, 0);
-}
-
 struct FaultCase {
   const char* label;
-  std::uint16_t flags;
+  FloatFlags flags;
   const char* type;
   const char* message;
 };
@@ -50,89 +44,110 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
 
 class FaultTranslationTest : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultTranslationTest, ClassMessageAndResetUnit) {
+TEST_P(FaultTranslationTest, ClassAndMessage) {
   const FaultCase& c = GetParam();
-  // A foreign control word (round toward zero, 53 bits) must not survive.
-  WriteFpuControlWord(0x0E7F);
   const Raised raised = Capture([&] { RaiseFloatFault(c.flags); });
   EXPECT_EQ(raised.type, c.type);
   EXPECT_EQ(raised.message, c.message);
-  ExpectUnitReset();
 }
+
+// The status word's stack-fault bit, which the unit only ever sets together
+// with invalid; the flags keep the status-word layout, so it may come along.
+constexpr FloatFlags kStackFaultBit = 0x40;
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FaultTranslationTest,
-    testing::Values(
-        FaultCase{"invalid", kFpuInvalid, typeid(EInvalidOp).name(), kInvalid},
-        FaultCase{"zero_divide", kFpuZeroDivide, typeid(EZeroDivide).name(), kZeroDivide},
-        FaultCase{"overflow", kFpuOverflow, typeid(EOverflow).name(), kOverflow},
-        FaultCase{"underflow", kFpuUnderflow, typeid(EUnderflow).name(), kUnderflow},
-        FaultCase{"inexact", kFpuInexact, typeid(EInvalidOp).name(), kInvalid},
-        FaultCase{"denormal", kFpuDenormal, typeid(EUnderflow).name(), kUnderflow},
-        FaultCase{"stack_fault", kFpuStackFault | kFpuInvalid, typeid(EInvalidOp).name(), kInvalid},
-        // An overflow always comes with an inexact result; the overflow wins.
-        FaultCase{"overflow_inexact", kFpuOverflow | kFpuInexact, typeid(EOverflow).name(),
-                  kOverflow},
-        FaultCase{"invalid_before_zero_divide", kFpuInvalid | kFpuZeroDivide,
-                  typeid(EInvalidOp).name(), kInvalid}),
+    testing::Values(FaultCase{"invalid", kFloatInvalid, typeid(EInvalidOp).name(), kInvalid},
+                    FaultCase{"zero_divide", kFloatZeroDivide, typeid(EZeroDivide).name(),
+                              kZeroDivide},
+                    FaultCase{"overflow", kFloatOverflow, typeid(EOverflow).name(), kOverflow},
+                    FaultCase{"underflow", kFloatUnderflow, typeid(EUnderflow).name(), kUnderflow},
+                    FaultCase{"inexact", kFloatInexact, typeid(EInvalidOp).name(), kInvalid},
+                    FaultCase{"denormal", kFloatDenormal, typeid(EUnderflow).name(), kUnderflow},
+                    FaultCase{"stack_fault", kStackFaultBit | kFloatInvalid,
+                              typeid(EInvalidOp).name(), kInvalid},
+                    // An overflow always comes with an inexact result; the overflow wins.
+                    FaultCase{"overflow_inexact", kFloatOverflow | kFloatInexact,
+                              typeid(EOverflow).name(), kOverflow},
+                    FaultCase{"invalid_before_zero_divide", kFloatInvalid | kFloatZeroDivide,
+                              typeid(EInvalidOp).name(), kInvalid}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.label; });
 
-// Real operations on the unit, checked the way the calculation checks them.
+// Operations of the Extended type, checked the way the calculation checks
+// them: the flags each one raises, and the fault those flags make.
+using Operation = Extended (*)(const Extended&, const Extended&, FloatFlags&);
+
 struct OperationCase {
   const char* label;
-  std::function<long double()> operation;
+  Operation operation;
+  Extended a;
+  Extended b;
+  FloatFlags flags;  // what the operation raises
   const char* type;  // nullptr: no exception
   const char* message;
 };
 void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.label; }
 
+// The checked form of the step: CheckedMultiply and CheckedDivide as the
+// calculation calls them, a sum checked by hand.
+Extended Checked(const OperationCase& c) {
+  if (c.operation == Operation{Multiply}) return CheckedMultiply(c.a, c.b);
+  if (c.operation == Operation{Divide}) return CheckedDivide(c.a, c.b);
+  FloatFlags flags = 0;
+  const Extended sum = c.operation(c.a, c.b, flags);
+  CheckFloatFaults(flags);
+  return sum;
+}
+
 class FaultCheckTest : public testing::TestWithParam<OperationCase> {};
 
 TEST_P(FaultCheckTest, RaisesOnlyForTheProgramsFaults) {
   const OperationCase& c = GetParam();
-  InitFloatEnvironment();
-  const Raised raised = Capture([&] { CheckFloatFaults(c.operation()); });
+  FloatFlags flags = 0;
+  c.operation(c.a, c.b, flags);
+  EXPECT_EQ(flags, c.flags);
+  const Raised raised = Capture([&] { Checked(c); });
   if (c.type == nullptr) {
     EXPECT_EQ(raised.type, "");
-    EXPECT_EQ(ReadFpuControlWord(), kHardwareControlWord);
   } else {
     EXPECT_EQ(raised.type, c.type);
     EXPECT_EQ(raised.message, c.message);
-    ExpectUnitReset();
   }
 }
 
-const long double kMaxExtended = ExtendedOf(0x7FFE, 0xFFFFFFFFFFFFFFFF);
-const long double kMinSubnormalExtended = ExtendedOf(0x0000, 1);
+constexpr Extended kMaxExtended = Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr Extended kMinSubnormalExtended = Extended::FromBits(0x0000, 1);
+constexpr Extended kZero = Extended::FromInteger(0);
+constexpr Extended kOne = Extended::FromInteger(1);
+constexpr Extended kTwo = Extended::FromInteger(2);
+constexpr Extended kThree = Extended::FromInteger(3);
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultCheckTest,
     testing::Values(
-        OperationCase{"one_by_zero", [] { return FpuDiv(1.0L, 0.0L); }, typeid(EZeroDivide).name(),
-                      kZeroDivide},
-        OperationCase{"zero_by_zero", [] { return FpuDiv(0.0L, -0.0L); }, typeid(EInvalidOp).name(),
-                      kInvalid},
-        OperationCase{"zero_times_infinity", [] { return FpuMul(0.0L, __builtin_infl()); },
+        OperationCase{"one_by_zero", Divide, kOne, kZero, kFloatZeroDivide,
+                      typeid(EZeroDivide).name(), kZeroDivide},
+        OperationCase{"zero_by_zero", Divide, kZero, kZero.Negated(), kFloatInvalid,
                       typeid(EInvalidOp).name(), kInvalid},
-        OperationCase{"product_too_large", [] { return FpuMul(kMaxExtended, 2.0L); },
-                      typeid(EOverflow).name(), kOverflow},
-        OperationCase{"sum_too_large", [] { return FpuAdd(kMaxExtended, kMaxExtended); },
-                      typeid(EOverflow).name(), kOverflow},
-        OperationCase{"infinity_by_zero", [] { return FpuDiv(__builtin_infl(), 0.0L); }, nullptr,
-                      nullptr},
-        OperationCase{"quiet_nan_operand",
-                      [] { return FpuMul(ExtendedOf(0xFFFF, 0xC024000000000000), 2.0L); }, nullptr,
-                      nullptr},
-        OperationCase{"underflow", [] { return FpuMul(kMinSubnormalExtended, 0.25L); }, nullptr,
-                      nullptr},
-        OperationCase{"denormal_operand", [] { return FpuMul(kMinSubnormalExtended, 3.0L); },
+        OperationCase{"zero_times_infinity", Multiply, kZero, Extended::Infinity(), kFloatInvalid,
+                      typeid(EInvalidOp).name(), kInvalid},
+        OperationCase{"product_too_large", Multiply, kMaxExtended, kTwo,
+                      kFloatOverflow | kFloatInexact, typeid(EOverflow).name(), kOverflow},
+        OperationCase{"sum_too_large", Add, kMaxExtended, kMaxExtended,
+                      kFloatOverflow | kFloatInexact, typeid(EOverflow).name(), kOverflow},
+        OperationCase{"infinity_by_zero", Divide, Extended::Infinity(), kZero, 0, nullptr, nullptr},
+        OperationCase{"quiet_nan_operand", Multiply, Extended::FromBits(0xFFFF, 0xC024000000000000),
+                      kTwo, 0, nullptr, nullptr},
+        OperationCase{"underflow", Multiply, kMinSubnormalExtended, Extended::FromDouble(0.25),
+                      kFloatDenormal | kFloatUnderflow | kFloatInexact, nullptr, nullptr},
+        OperationCase{"denormal_operand", Multiply, kMinSubnormalExtended, kThree, kFloatDenormal,
                       nullptr, nullptr},
-        OperationCase{"inexact", [] { return FpuDiv(1.0L, 3.0L); }, nullptr, nullptr}),
+        OperationCase{"inexact", Divide, kOne, kThree, kFloatInexact, nullptr, nullptr}),
     [](const testing::TestParamInfo<OperationCase>& info) { return info.param.label; });
 
 struct StoreCase {
   const char* label;
-  long double value;
+  Extended value;
   std::uint32_t bits;  // what is stored, when nothing raises
   bool overflows;
 };
@@ -142,13 +157,11 @@ class StoreAsSingleTest : public testing::TestWithParam<StoreCase> {};
 
 TEST_P(StoreAsSingleTest, RoundsOnceFromExtended) {
   const StoreCase& c = GetParam();
-  InitFloatEnvironment();
   float stored = 0;
   const Raised raised = Capture([&] { stored = StoreAsSingle(c.value); });
   if (c.overflows) {
     EXPECT_EQ(raised.type, typeid(EOverflow).name());
     EXPECT_EQ(raised.message, kOverflow);
-    ExpectUnitReset();
   } else {
     EXPECT_EQ(raised.type, "");
     EXPECT_EQ(BitsOf(stored), c.bits);
@@ -160,21 +173,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 2^128 - 2^103 is the midpoint above the largest single: ties to even
         // overflows, one extended step below does not.
-        StoreCase{"overflow_threshold", ExtendedOf(0x407E, 0xFFFFFF8000000000), 0, true},
-        StoreCase{"negative_overflow", ExtendedOf(0xC07E, 0xFFFFFF8000000000), 0, true},
-        StoreCase{"below_overflow", ExtendedOf(0x407E, 0xFFFFFF7FFFFFFFFF), 0x7F7FFFFF, false},
-        StoreCase{"infinity", ExtendedOf(0x7FFF, 0x8000000000000000), 0x7F800000, false},
-        StoreCase{"negative_infinity", ExtendedOf(0xFFFF, 0x8000000000000000), 0xFF800000, false},
-        StoreCase{"quiet_nan", ExtendedOf(0xFFFF, 0xC024000000000000), 0xFFC02400, false},
+        StoreCase{"overflow_threshold", Extended::FromBits(0x407E, 0xFFFFFF8000000000), 0, true},
+        StoreCase{"negative_overflow", Extended::FromBits(0xC07E, 0xFFFFFF8000000000), 0, true},
+        StoreCase{"below_overflow", Extended::FromBits(0x407E, 0xFFFFFF7FFFFFFFFF), 0x7F7FFFFF,
+                  false},
+        StoreCase{"infinity", Extended::FromBits(0x7FFF, 0x8000000000000000), 0x7F800000, false},
+        StoreCase{"negative_infinity", Extended::FromBits(0xFFFF, 0x8000000000000000), 0xFF800000,
+                  false},
+        StoreCase{"quiet_nan", Extended::FromBits(0xFFFF, 0xC024000000000000), 0xFFC02400, false},
         // 2^-150 is the midpoint between +0 and the least subnormal.
-        StoreCase{"half_least_subnormal", ExtendedOf(0x3F69, 0x8000000000000000), 0x00000000,
+        StoreCase{"half_least_subnormal", Extended::FromBits(0x3F69, 0x8000000000000000),
+                  0x00000000, false},
+        StoreCase{"above_half_least_subnormal", Extended::FromBits(0x3F69, 0x8000000000000001),
+                  0x00000001, false},
+        StoreCase{"negative_tiny", Extended::FromBits(0xBF69, 0x8000000000000000), 0x80000000,
                   false},
-        StoreCase{"above_half_least_subnormal", ExtendedOf(0x3F69, 0x8000000000000001), 0x00000001,
-                  false},
-        StoreCase{"negative_tiny", ExtendedOf(0xBF69, 0x8000000000000000), 0x80000000, false},
         // 1.5 * 2^-149 ties to the even 2 * 2^-149.
-        StoreCase{"subnormal_tie", ExtendedOf(0x3F6A, 0xC000000000000000), 0x00000002, false},
-        StoreCase{"ties_to_even", ExtendedOf(0x3FFF, 0x8000008000000000), 0x3F800000, false}),
+        StoreCase{"subnormal_tie", Extended::FromBits(0x3F6A, 0xC000000000000000), 0x00000002,
+                  false},
+        StoreCase{"ties_to_even", Extended::FromBits(0x3FFF, 0x8000008000000000), 0x3F800000,
+                  false}),
     [](const testing::TestParamInfo<StoreCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a private prefix, made on first use.
+# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+set -euo pipefail
+
+prefix=$1
+shift
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+# No Mono or Gecko installer on a fresh prefix, and no menu entries or file
+# associations written to the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+if [[ ! -f "$prefix/.made" ]]; then
+  mkdir -p "$(dirname "$prefix")"
+  # Tests start in parallel: the first makes the prefix, the others wait.
+  exec 9>"$prefix.lock"
+  flock 9
+  if [[ ! -f "$prefix/.made" ]]; then
+    rm -rf "$prefix"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$prefix/.made"
+  fi
+  exec 9>&-
+fi
+
+exec wine "$@"

@@ -1,0 +1,250 @@
+// The 80-bit extended format and its arithmetic, in integer code.
+//
+// A value is a sign, a 15-bit exponent biased by 16383 and a 64-bit
+// significand with an explicit integer bit, exactly as the x87 unit holds
+// it. Every operation rounds to nearest, ties to even, to 64 bits, with the
+// format's exponent range, its subnormals, infinities and NaNs, and reports
+// what happened as exception flags of its own (the x87 status-word layout)
+// instead of touching any hardware state: the results cannot depend on the
+// process's floating-point modes, and no flag outlives the call that
+// raised it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/wide_integer.h"
+
+// Exception flags of an operation, ORed into the caller's set.
+using FloatFlags = unsigned;
+inline constexpr FloatFlags kFloatInvalid = 0x01;
+inline constexpr FloatFlags kFloatDenormal = 0x02;  // a subnormal operand
+inline constexpr FloatFlags kFloatZeroDivide = 0x04;
+inline constexpr FloatFlags kFloatOverflow = 0x08;
+inline constexpr FloatFlags kFloatUnderflow = 0x10;  // tiny and inexact
+inline constexpr FloatFlags kFloatInexact = 0x20;
+inline constexpr FloatFlags kFloatAllFlags = 0x3F;
+
+class Extended {
+ public:
+  static constexpr std::uint16_t kSignBit = 0x8000;
+  static constexpr std::uint16_t kExponentMask = 0x7FFF;
+  static constexpr int kBias = 16383;
+  static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+
+  // +0.
+  constexpr Extended() = default;
+
+  static constexpr Extended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
+    return Extended(signExponent, significand);
+  }
+
+  // Exact widenings; a NaN keeps its sign, payload and quiet bit.
+  static constexpr Extended FromSingle(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint16_t sign = (bits >> 31) != 0 ? kSignBit : 0;
+    const unsigned exponent = (bits >> 23) & 0xFF;
+    const std::uint64_t fraction = bits & 0x7FFFFF;
+    if (exponent == 0xFF) return Extended(sign | kExponentMask, kIntegerBit | (fraction << 40));
+    if (exponent == 0) {
+      if (fraction == 0) return Extended(sign, 0);
+      const int shift = std::countl_zero(fraction);  // 41..63
+      return Extended(static_cast<std::uint16_t>(sign | (kBias - 126 - (shift - 40))),
+                      fraction << shift);
+    }
+    return Extended(static_cast<std::uint16_t>(sign | (exponent - 127 + kBias)),
+                    kIntegerBit | (fraction << 40));
+  }
+
+  static constexpr Extended FromDouble(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint16_t sign = (bits >> 63) != 0 ? kSignBit : 0;
+    const unsigned exponent = (bits >> 52) & 0x7FF;
+    const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFull;
+    if (exponent == 0x7FF) return Extended(sign | kExponentMask, kIntegerBit | (fraction << 11));
+    if (exponent == 0) {
+      if (fraction == 0) return Extended(sign, 0);
+      const int shift = std::countl_zero(fraction);  // 12..63
+      return Extended(static_cast<std::uint16_t>(sign | (kBias - 1022 - (shift - 11))),
+                      fraction << shift);
+    }
+    return Extended(static_cast<std::uint16_t>(sign | (exponent - 1023 + kBias)),
+                    kIntegerBit | (fraction << 11));
+  }
+
+  static constexpr Extended FromInteger(std::uint64_t integer) {
+    if (integer == 0) return Extended();
+    const int shift = std::countl_zero(integer);
+    return Extended(static_cast<std::uint16_t>(kBias + 63 - shift), integer << shift);
+  }
+
+  static constexpr Extended Infinity(bool negative = false) {
+    return Extended(negative ? kSignBit | kExponentMask : kExponentMask, kIntegerBit);
+  }
+
+  // What an invalid operation gives: the negative quiet NaN with no payload.
+  static constexpr Extended DefaultNaN() {
+    return Extended(kSignBit | kExponentMask, kIntegerBit | kQuietBit);
+  }
+
+  constexpr std::uint16_t SignExponent() const { return signExponent_; }
+  constexpr std::uint64_t Significand() const { return significand_; }
+
+  constexpr bool Negative() const { return (signExponent_ & kSignBit) != 0; }
+  constexpr int BiasedExponent() const { return signExponent_ & kExponentMask; }
+
+  constexpr bool IsZero() const { return BiasedExponent() == 0 && significand_ == 0; }
+  constexpr bool IsInfinity() const {
+    return BiasedExponent() == kExponentMask && significand_ == kIntegerBit;
+  }
+  constexpr bool IsNaN() const {
+    return BiasedExponent() == kExponentMask && (significand_ & kIntegerBit) != 0 &&
+           significand_ != kIntegerBit;
+  }
+  constexpr bool IsSignallingNaN() const { return IsNaN() && (significand_ & kQuietBit) == 0; }
+  // Encodings the unit refuses as operands: a clear integer bit with a
+  // non-zero exponent (unnormals, pseudo-infinities, pseudo-NaNs).
+  constexpr bool IsUnsupported() const {
+    return BiasedExponent() != 0 && (significand_ & kIntegerBit) == 0;
+  }
+  // Normal, finite and non-zero: the operands of the fast paths.
+  constexpr bool IsNormal() const {
+    return static_cast<unsigned>(BiasedExponent() - 1) < kExponentMask - 1 &&
+           (significand_ & kIntegerBit) != 0;
+  }
+
+  constexpr Extended Negated() const { return Extended(signExponent_ ^ kSignBit, significand_); }
+  constexpr Extended Magnitude() const {
+    return Extended(signExponent_ & kExponentMask, significand_);
+  }
+
+  // The same ten bytes: +0 and -0 differ, a NaN equals itself.
+  friend constexpr bool operator==(const Extended&, const Extended&) = default;
+
+ private:
+  constexpr Extended(std::uint16_t signExponent, std::uint64_t significand)
+      : significand_(significand), signExponent_(signExponent) {}
+
+  std::uint64_t significand_ = 0;
+  std::uint16_t signExponent_ = 0;
+};
+
+// a × b, a ÷ b, a + b and a − b, each rounded once.
+inline Extended Multiply(const Extended& a, const Extended& b, FloatFlags& flags);
+inline Extended Divide(const Extended& a, const Extended& b, FloatFlags& flags);
+Extended Add(const Extended& a, const Extended& b, FloatFlags& flags);
+Extended Subtract(const Extended& a, const Extended& b, FloatFlags& flags);
+
+// The single nearest the value, ties to even, as a store to a 32-bit
+// location rounds: beyond the largest single an overflow to infinity, below
+// the normal range the subnormal grid, a NaN quieted keeping its sign and
+// the leading 23 bits of its fraction.
+float RoundToSingle(const Extended& value, FloatFlags& flags);
+
+// The exact widening of a single to a double, on the bits (a conversion
+// instruction would be subject to the processor's denormal modes).
+constexpr double WidenToDouble(float value) {
+  const Extended x = Extended::FromSingle(value);
+  const std::uint64_t sign = x.Negative() ? std::uint64_t{1} << 63 : 0;
+  if (x.IsZero()) return std::bit_cast<double>(sign);
+  // Every single, subnormals included, is a normal double.
+  const std::uint64_t exponent =
+      x.BiasedExponent() == Extended::kExponentMask
+          ? 0x7FF
+          : static_cast<std::uint64_t>(x.BiasedExponent() - Extended::kBias + 1023);
+  const std::uint64_t fraction = (x.Significand() & ~Extended::kIntegerBit) >> 11;
+  return std::bit_cast<double>(sign | (exponent << 52) | fraction);
+}
+
+// ---------------------------------------------------------------------------
+// The fast paths: normal operands and normal results, inline; everything
+// else goes to the out-of-line code in extended.cpp.
+
+namespace extended_detail {
+
+inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+
+// Rounds sign, biased exponent and the 128 bits high:low (bit 63 of high
+// set; bits lost before jammed into the lowest bit of low) to the format
+// when the result is tiny or too large.
+Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
+                          FloatFlags& flags);
+
+Extended MultiplySpecial(const Extended& a, const Extended& b, FloatFlags& flags);
+Extended DivideSpecial(const Extended& a, const Extended& b, FloatFlags& flags);
+
+inline Extended RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
+                          FloatFlags& flags) {
+  if (static_cast<unsigned>(exponent - 1) < Extended::kExponentMask - 1) [[likely]] {
+    const bool up = low > kHalf || (low == kHalf && (high & 1) != 0);
+    std::uint64_t significand = high + (up ? 1 : 0);
+    int biased = exponent;
+    if (significand == 0) {  // carried out of bit 63
+      significand = Extended::kIntegerBit;
+      ++biased;
+      if (biased == Extended::kExponentMask) {
+        return RoundPackOutside(negative, exponent, high, low, flags);
+      }
+    }
+    if (low != 0) flags |= kFloatInexact;
+    return Extended::FromBits(
+        static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | biased), significand);
+  }
+  return RoundPackOutside(negative, exponent, high, low, flags);
+}
+
+// Products and quotients of unpacked operands: significands with bit 63
+// set, biased exponents that may lie below 1 (normalised subnormals).
+inline Extended MultiplyUnpacked(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
+                                 FloatFlags& flags) {
+  wide::U128 p = wide::Multiply(sa, sb);
+  int exponent = ea + eb - Extended::kBias;
+  if ((p.high >> 63) != 0) {
+    ++exponent;
+  } else {
+    p.high = (p.high << 1) | (p.low >> 63);
+    p.low <<= 1;
+  }
+  return RoundPack(negative, exponent, p.high, p.low, flags);
+}
+
+inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
+                               FloatFlags& flags) {
+  int exponent = ea - eb + Extended::kBias;
+  std::uint64_t remainder = 0;
+  std::uint64_t quotient;
+  if (sa >= sb) {
+    quotient = wide::Divide(sa >> 1, sa << 63, sb, remainder);
+  } else {
+    quotient = wide::Divide(sa, 0, sb, remainder);
+    --exponent;
+  }
+  // The remainder only says where the rest lies against one half.
+  std::uint64_t low = 0;
+  if (remainder != 0) {
+    const std::uint64_t toNext = sb - remainder;
+    low = remainder > toNext ? kHalf | 1 : remainder == toNext ? kHalf : 1;
+  }
+  return RoundPack(negative, exponent, quotient, low, flags);
+}
+
+}  // namespace extended_detail
+
+inline Extended Multiply(const Extended& a, const Extended& b, FloatFlags& flags) {
+  if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
+    return extended_detail::MultiplySpecial(a, b, flags);
+  }
+  return extended_detail::MultiplyUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(),
+                                           a.Significand(), b.BiasedExponent(), b.Significand(),
+                                           flags);
+}
+
+inline Extended Divide(const Extended& a, const Extended& b, FloatFlags& flags) {
+  if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
+    return extended_detail::DivideSpecial(a, b, flags);
+  }
+  return extended_detail::DivideUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(),
+                                         a.Significand(), b.BiasedExponent(), b.Significand(),
+                                         flags);
+}

@@ -1,0 +1,86 @@
+// 64 × 64 → 128-bit products and 128 ÷ 64-bit quotients: the only wide
+// integer steps the extended arithmetic needs. The compiler's 128-bit
+// integers are used where it has them; the portable forms stand in elsewhere
+// (and are tested on every build).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace wide {
+
+struct U128 {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+// Portable forms, on 32-bit halves.
+constexpr U128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
+  const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// (high:low) / divisor for high < divisor, so the quotient fits 64 bits;
+// the remainder goes to `remainder`. Shift-and-subtract on the normalised
+// divisor, two 32-bit quotient digits (the method of Hacker's Delight,
+// divlu).
+constexpr std::uint64_t DividePortable(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                       std::uint64_t& remainder) {
+  int shift = 0;
+  while ((divisor << shift) >> 63 == 0) ++shift;
+  const std::uint64_t d = divisor << shift;
+  const std::uint64_t un64 = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+  const std::uint64_t un10 = low << shift;
+  const std::uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
+  const std::uint64_t un1 = un10 >> 32, un0 = un10 & 0xFFFFFFFFu;
+
+  std::uint64_t q1 = un64 / d1;
+  std::uint64_t rhat = un64 - q1 * d1;
+  while (q1 >> 32 != 0 || q1 * d0 > ((rhat << 32) | un1)) {
+    --q1;
+    rhat += d1;
+    if (rhat >> 32 != 0) break;
+  }
+  const std::uint64_t un21 = (un64 << 32) + un1 - q1 * d;
+
+  std::uint64_t q0 = un21 / d1;
+  rhat = un21 - q0 * d1;
+  while (q0 >> 32 != 0 || q0 * d0 > ((rhat << 32) | un0)) {
+    --q0;
+    rhat += d1;
+    if (rhat >> 32 != 0) break;
+  }
+  remainder = ((un21 << 32) + un0 - q0 * d) >> shift;
+  return (q1 << 32) | q0;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 NativeU128;
+
+constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) {
+  const NativeU128 p = static_cast<NativeU128>(a) * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+}
+
+constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                               std::uint64_t& remainder) {
+  const NativeU128 n = (static_cast<NativeU128>(high) << 64) | low;
+  const auto quotient = static_cast<std::uint64_t>(n / divisor);
+  remainder = low - quotient * divisor;  // exact modulo 2^64
+  return quotient;
+}
+#else
+constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) { return MultiplyPortable(a, b); }
+constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                               std::uint64_t& remainder) {
+  return DividePortable(high, low, divisor, remainder);
+}
+#endif
+
+// Leading zero bits of a non-zero value.
+constexpr int LeadingZeros(std::uint64_t x) { return std::countl_zero(x); }
+
+}  // namespace wide

@@ -1,0 +1,199 @@
+// The extended arithmetic on every processor: exact results and flags for
+// the cases that decide the rounding, the range and the special values,
+// and the portable wide-integer steps against the compiler's.
+#include "runtime/extended.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "runtime/wide_integer.h"
+
+void PrintTo(const Extended& x, std::ostream* os) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
+                static_cast<unsigned long long>(x.Significand()));
+  *os << text;
+}
+
+namespace {
+
+Extended X(std::uint16_t signExponent, std::uint64_t significand) {
+  return Extended::FromBits(signExponent, significand);
+}
+
+const Extended kOne = X(0x3FFF, 0x8000000000000000);
+const Extended kMinusOne = X(0xBFFF, 0x8000000000000000);
+const Extended kOneAndAHalf = X(0x3FFF, 0xC000000000000000);
+const Extended kTwo = X(0x4000, 0x8000000000000000);
+const Extended kThree = X(0x4000, 0xC000000000000000);
+const Extended kHalf = X(0x3FFE, 0x8000000000000000);
+const Extended kMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+const Extended kMinNormal = X(0x0001, 0x8000000000000000);
+const Extended kMinSubnormal = X(0x0000, 0x0000000000000001);
+const Extended kZero = X(0x0000, 0);
+const Extended kMinusZero = X(0x8000, 0);
+const Extended kInfinity = X(0x7FFF, 0x8000000000000000);
+const Extended kMinusInfinity = X(0xFFFF, 0x8000000000000000);
+const Extended kQuietNaN = X(0x7FFF, 0xC000000000001234);
+const Extended kSignallingNaN = X(0x7FFF, 0x8000000000001234);
+const Extended kIndefinite = X(0xFFFF, 0xC000000000000000);
+
+enum class Op { kMultiply, kDivide, kAdd, kSubtract };
+
+struct Case {
+  const char* label;
+  Op op;
+  Extended a;
+  Extended b;
+  Extended result;
+  FloatFlags flags;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+class ExtendedOperationTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ExtendedOperationTest, ResultAndFlags) {
+  const Case& c = GetParam();
+  FloatFlags flags = 0;
+  Extended result;
+  switch (c.op) {
+    case Op::kMultiply:
+      result = Multiply(c.a, c.b, flags);
+      break;
+    case Op::kDivide:
+      result = Divide(c.a, c.b, flags);
+      break;
+    case Op::kAdd:
+      result = Add(c.a, c.b, flags);
+      break;
+    case Op::kSubtract:
+      result = Subtract(c.a, c.b, flags);
+      break;
+  }
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(flags, c.flags);
+}
+
+constexpr FloatFlags kIE = kFloatInvalid;
+constexpr FloatFlags kDE = kFloatDenormal;
+constexpr FloatFlags kZE = kFloatZeroDivide;
+constexpr FloatFlags kOE = kFloatOverflow;
+constexpr FloatFlags kUE = kFloatUnderflow;
+constexpr FloatFlags kPE = kFloatInexact;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtendedOperationTest,
+    testing::Values(
+        Case{"exact_product", Op::kMultiply, kOneAndAHalf, kOneAndAHalf,
+             X(0x4000, 0x9000000000000000), 0},
+        // (1 + 2^-63) * 1.5 lies halfway between two neighbours: to even.
+        Case{"product_tie_to_even", Op::kMultiply, X(0x3FFF, 0x8000000000000001), kOneAndAHalf,
+             X(0x3FFF, 0xC000000000000002), kPE},
+        Case{"product_overflows", Op::kMultiply, kMax, kTwo, kInfinity, kOE | kPE},
+        Case{"product_rounds_into_infinity", Op::kMultiply, kMax, X(0x3FFF, 0x8000000000000001),
+             kInfinity, kOE | kPE},
+        Case{"exact_tiny_product", Op::kMultiply, kMinNormal, kHalf, X(0x0000, 0x4000000000000000),
+             0},
+        Case{"subnormal_rounds_up", Op::kMultiply, kMinSubnormal, X(0x3FFE, 0xC000000000000000),
+             kMinSubnormal, kDE | kUE | kPE},
+        Case{"half_quantum_to_even_zero", Op::kMultiply, kMinSubnormal, kHalf, kZero,
+             kDE | kUE | kPE},
+        Case{"subnormal_back_to_normal", Op::kMultiply, X(0x0000, 0x4000000000000000), kTwo,
+             kMinNormal, kDE},
+        Case{"zero_times_infinity", Op::kMultiply, kZero, kMinusInfinity, kIndefinite, kIE},
+        Case{"signed_zero_product", Op::kMultiply, kMinusZero, kThree, kMinusZero, 0},
+        Case{"quiet_nan_passes", Op::kMultiply, kQuietNaN, kTwo, kQuietNaN, 0},
+        Case{"signalling_nan_quieted", Op::kMultiply, kTwo, kSignallingNaN,
+             X(0x7FFF, 0xC000000000001234), kIE},
+        Case{"larger_nan_wins", Op::kMultiply, kQuietNaN, X(0xFFFF, 0xC000000000005678),
+             X(0xFFFF, 0xC000000000005678), 0},
+        Case{"unnormal_operand", Op::kMultiply, X(0x4000, 0x4000000000000000), kTwo, kIndefinite,
+             kIE},
+        Case{"one_third", Op::kDivide, kOne, kThree, X(0x3FFD, 0xAAAAAAAAAAAAAAAB), kPE},
+        Case{"two_thirds", Op::kDivide, kTwo, kThree, X(0x3FFE, 0xAAAAAAAAAAAAAAAB), kPE},
+        Case{"exact_quotient", Op::kDivide, kThree, kTwo, kOneAndAHalf, 0},
+        Case{"finite_by_zero", Op::kDivide, kMinusOne, kZero, kMinusInfinity, kZE},
+        Case{"subnormal_by_zero", Op::kDivide, kMinSubnormal, kZero, kInfinity, kZE},
+        Case{"zero_by_zero", Op::kDivide, kZero, kMinusZero, kIndefinite, kIE},
+        Case{"infinity_by_infinity", Op::kDivide, kInfinity, kInfinity, kIndefinite, kIE},
+        Case{"infinity_by_zero", Op::kDivide, kInfinity, kMinusZero, kMinusInfinity, 0},
+        Case{"finite_by_infinity", Op::kDivide, kThree, kInfinity, kZero, 0},
+        Case{"quotient_overflows", Op::kDivide, kMax, kHalf, kInfinity, kOE | kPE},
+        Case{"quotient_underflows", Op::kDivide, kMinNormal, kThree, X(0x0000, 0x2AAAAAAAAAAAAAAB),
+             kUE | kPE},
+        Case{"x_minus_x_is_plus_zero", Op::kAdd, kOne, kMinusOne, kZero, 0},
+        Case{"minus_zeros", Op::kAdd, kMinusZero, kMinusZero, kMinusZero, 0},
+        Case{"mixed_zeros", Op::kAdd, kMinusZero, kZero, kZero, 0},
+        Case{"sum_carries", Op::kAdd, kOneAndAHalf, kOneAndAHalf, kThree, 0},
+        // 1 + 2^-64 is halfway between 1 and 1 + 2^-63: to even.
+        Case{"sum_tie_to_even", Op::kAdd, kOne, X(0x3FBF, 0x8000000000000000), kOne, kPE},
+        Case{"sum_tie_rounds_up", Op::kAdd, X(0x3FFF, 0x8000000000000001),
+             X(0x3FBF, 0x8000000000000000), X(0x3FFF, 0x8000000000000002), kPE},
+        Case{"far_apart", Op::kAdd, kOne, kMinSubnormal, kOne, kDE | kPE},
+        Case{"cancellation_is_exact", Op::kSubtract, kOne, X(0x3FFE, 0xFFFFFFFFFFFFFFFF),
+             X(0x3FBF, 0x8000000000000000), 0},
+        Case{"difference_below_normal", Op::kSubtract, X(0x0001, 0x8000000000000001), kMinNormal,
+             kMinSubnormal, 0},
+        Case{"sum_overflows", Op::kAdd, kMax, kMax, kInfinity, kOE | kPE},
+        Case{"infinities_cancel", Op::kSubtract, kInfinity, kInfinity, kIndefinite, kIE},
+        Case{"nan_keeps_its_sign", Op::kSubtract, kOne, kQuietNaN, kQuietNaN, 0}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.label; });
+
+TEST(ExtendedWidening, SinglesAndDoublesExactly) {
+  EXPECT_EQ(Extended::FromSingle(1.0f), kOne);
+  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x00000001u)), X(0x3F6A, 0x8000000000000000));
+  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x807FFFFFu)), X(0xBF80, 0xFFFFFE0000000000));
+  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x7F7FFFFFu)), X(0x407E, 0xFFFFFF0000000000));
+  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0xFFC02400u)), X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{1})),
+            X(0x3BCD, 0x8000000000000000));
+  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0xFFF8048000000000})),
+            X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0x3FC47AE147AE147B})),
+            X(0x3FFC, 0xA3D70A3D70A3D800));
+  EXPECT_EQ(Extended::FromInteger(10), X(0x4002, 0xA000000000000000));
+  EXPECT_EQ(Extended::FromInteger(~std::uint64_t{0}), X(0x403E, 0xFFFFFFFFFFFFFFFF));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x00000001u))),
+            std::uint64_t{0x36A0000000000000});
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x80000000u))),
+            std::uint64_t{0x8000000000000000});
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x3E23D70Au))),
+            std::uint64_t{0x3FC47AE140000000});
+}
+
+TEST(WideInteger, PortableFormsAgreeWithTheCompilers) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint64_t a = random();
+    std::uint64_t b = random();
+    if (i % 3 == 0) a >>= random() % 64;
+    if (i % 5 == 0) b = ~std::uint64_t{0} - (random() % 4);
+    const wide::U128 p = wide::Multiply(a, b);
+    const wide::U128 q = wide::MultiplyPortable(a, b);
+    ASSERT_EQ(p.high, q.high) << a << " * " << b;
+    ASSERT_EQ(p.low, q.low) << a << " * " << b;
+    if (b == 0) continue;
+    const std::uint64_t high = random() % b;
+    std::uint64_t r1 = 0;
+    std::uint64_t r2 = 0;
+    ASSERT_EQ(wide::Divide(high, a, b, r1), wide::DividePortable(high, a, b, r2))
+        << high << ":" << a << " / " << b;
+    ASSERT_EQ(r1, r2);
+  }
+  const wide::U128 top = wide::MultiplyPortable(~std::uint64_t{0}, ~std::uint64_t{0});
+  EXPECT_EQ(top.high, 0xFFFFFFFFFFFFFFFEu);
+  EXPECT_EQ(top.low, 1u);
+  std::uint64_t remainder = 0;
+  EXPECT_EQ(
+      wide::DividePortable(0x7FFFFFFFFFFFFFFF, ~std::uint64_t{0}, 0x8000000000000000, remainder),
+      ~std::uint64_t{0});
+  EXPECT_EQ(remainder, 0x7FFFFFFFFFFFFFFFu);
+}
+
+}  // namespace

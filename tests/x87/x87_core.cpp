@@ -65,7 +65,7 @@ long double Div(long double a, long double b) {
   return quotient;
 }
 
-long double Pow(double x, double y) {
+long double CheckedPow(double x, double y) {
   const long double power = x87::ReferencePow(x, y);
   CheckFloatFaults(power);
   return power;
@@ -116,7 +116,7 @@ TTurbulenceResult ComputeTurbulence(const TTurbulenceInput& input, TTrace& trace
 
   result.Reynolds = Store(Div(Mul(velocity, length), viscosity), trace);
 
-  const long double power = Pow(static_cast<double>(result.Reynolds), kReynoldsExponent);
+  const long double power = CheckedPow(static_cast<double>(result.Reynolds), kReynoldsExponent);
   result.Intensity = Store(Mul(power, kIntensityCoefficient), trace);
 
   // ((V * I) * V) * I, then the factor: this grouping, not (V * I)^2.
@@ -128,8 +128,9 @@ TTurbulenceResult ComputeTurbulence(const TTurbulenceInput& input, TTrace& trace
   result.KineticEnergy = Store(energy, trace);
 
   // The model constant 0.09^(3/4) is recomputed each time and stays extended.
-  const long double model = Pow(kModelBase, kModelExponent);
-  const long double energyPower = Pow(static_cast<double>(result.KineticEnergy), kEnergyExponent);
+  const long double model = CheckedPow(kModelBase, kModelExponent);
+  const long double energyPower =
+      CheckedPow(static_cast<double>(result.KineticEnergy), kEnergyExponent);
   result.Dissipation = Store(Div(Mul(energyPower, model), length), trace);
 
   return result;

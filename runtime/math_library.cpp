@@ -1,23 +1,32 @@
 #include "runtime/math_library.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <utility>
+
+#include "runtime/exp_log.h"
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
+constexpr std::uint64_t kOneBits = 0x3FF0000000000000;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 51;
+
+constexpr double kInfinity = std::bit_cast<double>(kInfinityBits);
+constexpr double kMinusInfinity = std::bit_cast<double>(kSignBit | kInfinityBits);
 
 // What a negative base with a fractional exponent proposes; a single store
 // of it keeps the sign and the payload's leading bits (0xFFC02400).
 constexpr double kNegativeBaseNaN = std::bit_cast<double>(std::uint64_t{0xFFF8048000000000});
 
+constexpr Extended kOne = Extended::FromBits(Extended::kBias, Extended::kIntegerBit);
+
 // |ln x^y| from which the result no longer fits, or no longer stays
-// normal, in a double.
-constexpr long double kExpLimit = 709.78125L;
+// normal, in a double: 709.78125.
+constexpr std::uint16_t kExpLimitExponent = Extended::kBias + 9;
+constexpr std::uint64_t kExpLimitSignificand = 0xB172000000000000;
 
 std::function<void(const std::string&)>& Notice() {
   static std::function<void(const std::string&)> notice;
@@ -37,64 +46,56 @@ void ShowNotice(const std::string& text) {
   }
 }
 
-bool IsInteger(double y) { return std::trunc(y) == y; }
+// The doubles are classified on their bits: a comparison would be subject to
+// the processor's modes (under denormals-are-zero a subnormal equals 0).
+int UnbiasedExponent(std::uint64_t bits) { return static_cast<int>((bits >> 52) & 0x7FF) - 1023; }
+
+// For a finite y.
+bool IsInteger(std::uint64_t y) {
+  const int exponent = UnbiasedExponent(y);
+  if (exponent >= 52) return true;
+  if (exponent < 0) return (y & ~kSignBit) == 0;
+  return (y & ((std::uint64_t{1} << (52 - exponent)) - 1)) == 0;
+}
 
 // Every double of magnitude 2^53 or more is even.
-bool IsOddInteger(double y) {
-  return std::fabs(y) < 0x1p53 && IsInteger(y) && std::fmod(y, 2.0) != 0.0;
+bool IsOddInteger(std::uint64_t y) {
+  const int exponent = UnbiasedExponent(y);
+  if (exponent < 0 || exponent > 52 || !IsInteger(y)) return false;
+  const std::uint64_t significand = (y & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  return ((significand >> (52 - exponent)) & 1) != 0;
 }
 
-// z = ln x * y, with ln x formed as ln 2 * log2 x and z rounded to 64 bits.
-// x is finite and positive. Out of line so that the register stack is empty
-// here and the three slots it needs are free.
-__attribute__((noinline)) long double ScaledLog(double x, double y) {
-  long double z;
-  asm volatile(
-      "fldln2\n\t"
-      "fldl %1\n\t"
-      "fyl2x\n\t"
-      "fmull %2\n\t"
-      "fstpt %0"
-      : "=m"(z)
-      : "m"(x), "m"(y));
-  return z;
+// What a double addition makes of a NaN: the same one, quiet, sign and
+// payload kept.
+Extended Quieted(std::uint64_t nan) {
+  return Extended::FromDouble(std::bit_cast<double>(nan | kQuietBit));
 }
 
-// e^z as 2^w with w = z * log2 e: the nearest integer n of w goes to
-// fscale, the fraction w - n (|w - n| <= 1/2, exact) to f2xm1.
-__attribute__((noinline)) long double ExpOf(long double z) {
-  long double result;
-  asm volatile(
-      "fldt %1\n\t"             // z
-      "fldl2e\n\t"              // log2 e, z
-      "fmulp\n\t"               // w
-      "fld %%st(0)\n\t"         // w, w
-      "frndint\n\t"             // n, w
-      "fxch\n\t"                // w, n
-      "fsub %%st(1), %%st\n\t"  // w - n, n
-      "f2xm1\n\t"               // 2^(w-n) - 1, n
-      "fld1\n\t"                // 1, 2^(w-n) - 1, n
-      "faddp\n\t"               // 2^(w-n), n
-      "fscale\n\t"              // 2^w, n
-      "fstp %%st(1)\n\t"        // 2^w
-      "fstpt %0"
-      : "=m"(result)
-      : "m"(z));
-  return result;
+Extended Report(int kind, double x, double y, double proposed) {
+  return Extended::FromDouble(rtl::ReportMathError(kind, "pow", x, y, proposed));
+}
+
+// |z| >= 709.78125 for a finite z.
+bool BeyondExpLimit(const Extended& z) {
+  const int exponent = z.BiasedExponent();
+  return exponent > kExpLimitExponent ||
+         (exponent == kExpLimitExponent && z.Significand() >= kExpLimitSignificand);
 }
 
 // |x|^y for a finite nonzero x and a finite y, negated when `negate`; the
 // reports carry the caller's arguments.
-long double PowOfMagnitude(double x, double y, bool negate) {
-  const long double z = ScaledLog(std::fabs(x), y);
-  if (z >= kExpLimit) {
-    return rtl::ReportMathError(rtl::kMathOverflow, "pow", x, y, negate ? -kInfinity : kInfinity);
+Extended PowOfMagnitude(double x, double y, bool negate) {
+  const double magnitude = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit);
+  const Extended z = rtl::detail::ScaledLogarithm(magnitude, y);
+  if (BeyondExpLimit(z)) {
+    if (!z.Negative()) {
+      return Report(rtl::kMathOverflow, x, y, negate ? kMinusInfinity : kInfinity);
+    }
+    return Report(rtl::kMathUnderflow, x, y, std::bit_cast<double>(negate ? kSignBit : 0));
   }
-  if (z <= -kExpLimit) {
-    return rtl::ReportMathError(rtl::kMathUnderflow, "pow", x, y, negate ? -0.0 : 0.0);
-  }
-  const long double result = ExpOf(z);
-  return negate ? -result : result;
+  const Extended result = rtl::detail::Exponential(z);
+  return negate ? result.Negated() : result;
 }
 
 }  // namespace
@@ -129,52 +130,42 @@ double ReportMathError(int kind, const char* name, double arg1, double arg2, dou
   return report.result;
 }
 
-// The special classes are sorted out on the doubles' bits and compares, so
-// none of them touches the x87 flags; only a finite nonzero base reaches the
-// logarithm.
-static long double PowX87(double x, double y) {
-  if (y == 0.0 || x == 1.0) return 1.0L;
-  // A NaN goes back quieted by a double addition, which leaves the x87 flags
-  // alone even for a signalling one.
-  if (std::isnan(y)) return y + y;
-  if (std::isnan(x)) {
-    if (y > 0.0) return ReportMathError(kMathOverflow, "pow", x, y, kInfinity);
-    return x + x;
+// The special classes are sorted out on the doubles' bits; only a finite
+// nonzero base reaches the logarithm.
+Extended pow(double x, double y) {
+  const std::uint64_t xBits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t yBits = std::bit_cast<std::uint64_t>(y);
+  const std::uint64_t xMagnitude = xBits & ~kSignBit;
+  const std::uint64_t yMagnitude = yBits & ~kSignBit;
+  const bool xNegative = (xBits & kSignBit) != 0;
+  const bool yNegative = (yBits & kSignBit) != 0;
+
+  if (yMagnitude == 0 || xBits == kOneBits) return kOne;
+  if (yMagnitude > kInfinityBits) return Quieted(yBits);
+  if (xMagnitude > kInfinityBits) {
+    if (!yNegative) return Report(kMathOverflow, x, y, kInfinity);
+    return Quieted(xBits);
   }
-  const bool oddPower = IsOddInteger(y);
-  if (x == 0.0) {
-    const bool negative = std::signbit(x) && oddPower;
-    if (y < 0.0) {
-      return ReportMathError(kMathDomain, "pow", x, y, negative ? -kInfinity : kInfinity);
-    }
-    return negative ? -0.0L : 0.0L;
+  const bool oddPower = IsOddInteger(yBits);
+  if (xMagnitude == 0) {
+    const bool negative = xNegative && oddPower;
+    if (yNegative) return Report(kMathDomain, x, y, negative ? kMinusInfinity : kInfinity);
+    return negative ? Extended().Negated() : Extended();
   }
-  if (std::isinf(x)) {
-    const bool negative = x < 0.0 && oddPower;
-    if (y > 0.0) {
-      return ReportMathError(kMathOverflow, "pow", x, y, negative ? -kInfinity : kInfinity);
-    }
-    return negative ? -0.0L : 0.0L;
+  if (xMagnitude == kInfinityBits) {
+    const bool negative = xNegative && oddPower;
+    if (!yNegative) return Report(kMathOverflow, x, y, negative ? kMinusInfinity : kInfinity);
+    return negative ? Extended().Negated() : Extended();
   }
-  if (std::isinf(y)) {
-    const double magnitude = std::fabs(x);
-    if (magnitude == 1.0) return 1.0L;
-    return (magnitude > 1.0) == (y > 0.0) ? kInfinity : 0.0L;
+  if (yMagnitude == kInfinityBits) {
+    if (xMagnitude == kOneBits) return kOne;
+    return (xMagnitude > kOneBits) == !yNegative ? Extended::Infinity() : Extended();
   }
-  if (x < 0.0) {
-    if (!IsInteger(y)) return ReportMathError(kMathDomain, "pow", x, y, kNegativeBaseNaN);
+  if (xNegative) {
+    if (!IsInteger(yBits)) return Report(kMathDomain, x, y, kNegativeBaseNaN);
     return PowOfMagnitude(x, y, oddPower);
   }
   return PowOfMagnitude(x, y, false);
-}
-
-Extended pow(double x, double y) {
-  const long double r = PowX87(x, y);
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-  __builtin_memcpy(&significand, &r, 8);
-  __builtin_memcpy(&signExponent, reinterpret_cast<const char*>(&r) + 8, 2);
-  return Extended::FromBits(signExponent, significand);
 }
 
 }  // namespace rtl

@@ -1,18 +1,27 @@
 #include "runtime/math_library.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "runtime/float_environment.h"
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define TURBCALC_HAVE_MXCSR 1
+#endif
+
+#include "runtime/exp_log.h"
+#include "runtime/exp_log_tables.h"
 #include "tests/runtime/float_bits.h"
+#include "tests/runtime/mpfr_extended.h"
 
 namespace {
 
@@ -20,7 +29,15 @@ constexpr std::uint64_t kPositiveInfinity = 0x7FF0000000000000;
 constexpr std::uint64_t kNegativeInfinity = 0xFFF0000000000000;
 constexpr std::uint64_t kNegativeBaseNaN = 0xFFF8048000000000;
 constexpr std::uint64_t kQuietNaN = 0x7FF8000000000000;
+constexpr std::uint64_t kMinusZero = 0x8000000000000000;
+constexpr std::uint64_t kOne = 0x3FF0000000000000;
 constexpr double kInf = __builtin_inf();
+
+// The unit's ln 2 (fldln2), the factor of its logarithm: 0xB17217F7D1CF79AC
+// times 2^-64.
+constexpr std::uint64_t kUnitLn2 = 0xB17217F7D1CF79AC;
+
+Extended WidenedDouble(std::uint64_t bits) { return Extended::FromDouble(DoubleOf(bits)); }
 
 // Records every report and every notice while in scope; the default handler
 // still decides, so what the caller gets back is the library's own answer.
@@ -32,7 +49,7 @@ class MathErrorFixture : public testing::Test {
       rtl::DefaultMathErrorHandler(report);
     });
     SetMathErrorNotice([this](const std::string& text) { notices_.push_back(text); });
-    InitFloatEnvironment();
+    std::feclearexcept(FE_ALL_EXCEPT);
   }
   void TearDown() override {
     rtl::SetMathErrorHandler({});
@@ -54,12 +71,12 @@ void PrintTo(const PowCase& c, std::ostream* os) { *os << c.label; }
 
 class PowSpecialTest : public MathErrorFixture, public testing::WithParamInterface<PowCase> {};
 
-TEST_P(PowSpecialTest, ResultReportAndCleanFlags) {
+TEST_P(PowSpecialTest, ResultReportAndNoHardwareFlags) {
   const PowCase& c = GetParam();
-  const long double result = rtl::pow(c.x, c.y);
-  EXPECT_EQ(BitsOf(result), BitsOf(static_cast<long double>(DoubleOf(c.result))));
-  // Nothing a later fault check could take for a fault of its own.
-  EXPECT_EQ(ReadFpuStatusWord() & kFaultingFlags, 0);
+  const Extended result = rtl::pow(c.x, c.y);
+  EXPECT_EQ(ExtendedText(result), ExtendedText(WidenedDouble(c.result)));
+  // Integer code throughout: not even a signalling NaN raises a flag.
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
   if (c.kind == 0) {
     EXPECT_TRUE(reports_.empty());
     EXPECT_TRUE(notices_.empty());
@@ -94,33 +111,58 @@ INSTANTIATE_TEST_SUITE_P(
                 rtl::kMathOverflow},
         PowCase{"negative_nan_positive_power", DoubleOf(kNegativeBaseNaN), 1.5, kPositiveInfinity,
                 rtl::kMathOverflow},
-        PowCase{"one_negative_power", 1.0, -0.125, 0x3FF0000000000000, 0},
-        PowCase{"one_three_halves", 1.0, 1.5, 0x3FF0000000000000, 0},
+        PowCase{"one_negative_power", 1.0, -0.125, kOne, 0},
+        PowCase{"one_three_halves", 1.0, 1.5, kOne, 0},
         // The remaining classes.
-        PowCase{"one_huge_power", 1.0, 1e300, 0x3FF0000000000000, 0},
-        PowCase{"one_nan_power", 1.0, DoubleOf(kQuietNaN), 0x3FF0000000000000, 0},
-        PowCase{"nan_zero_power", DoubleOf(kQuietNaN), 0.0, 0x3FF0000000000000, 0},
-        PowCase{"zero_zero_power", 0.0, -0.0, 0x3FF0000000000000, 0},
+        PowCase{"one_huge_power", 1.0, 1e300, kOne, 0},
+        PowCase{"one_nan_power", 1.0, DoubleOf(kQuietNaN), kOne, 0},
+        PowCase{"nan_zero_power", DoubleOf(kQuietNaN), 0.0, kOne, 0},
+        PowCase{"zero_zero_power", 0.0, -0.0, kOne, 0},
         PowCase{"two_nan_power", 2.0, DoubleOf(kQuietNaN), kQuietNaN, 0},
+        // A NaN comes back quiet with its sign and payload, as a double
+        // addition gives it.
+        PowCase{"two_signalling_nan_power", 2.0, DoubleOf(0xFFF0000000000123), 0xFFF8000000000123,
+                0},
         PowCase{"nan_negative_power", DoubleOf(kQuietNaN), -1.0, kQuietNaN, 0},
-        PowCase{"minus_zero_odd_power", -0.0, 3.0, 0x8000000000000000, 0},
+        PowCase{"signalling_nan_negative_power", DoubleOf(0x7FF4000000000001), -1.0,
+                0x7FFC000000000001, 0},
+        PowCase{"minus_zero_odd_power", -0.0, 3.0, kMinusZero, 0},
+        PowCase{"minus_zero_even_power", -0.0, 4.0, 0, 0},
+        // The largest odd double, and the next integer up: every double from
+        // 2^53 on is even.
+        PowCase{"minus_zero_largest_odd_power", -0.0, DoubleOf(0x433FFFFFFFFFFFFF), kMinusZero, 0},
+        PowCase{"minus_zero_power_beyond_the_odd", -0.0, DoubleOf(0x4340000000000001), 0, 0},
         PowCase{"minus_zero_negative_odd_power", -0.0, -3.0, kNegativeInfinity, rtl::kMathDomain},
         PowCase{"zero_minus_infinity", 0.0, -kInf, kPositiveInfinity, rtl::kMathDomain},
         PowCase{"zero_infinity", 0.0, kInf, 0, 0},
         PowCase{"minus_infinity_odd_power", -kInf, 3.0, kNegativeInfinity, rtl::kMathOverflow},
         PowCase{"minus_infinity_fraction", -kInf, 1.5, kPositiveInfinity, rtl::kMathOverflow},
         PowCase{"infinity_negative_power", kInf, -0.125, 0, 0},
-        PowCase{"minus_infinity_negative_odd_power", -kInf, -3.0, 0x8000000000000000, 0},
+        PowCase{"minus_infinity_negative_odd_power", -kInf, -3.0, kMinusZero, 0},
         PowCase{"half_to_infinity", 0.5, kInf, 0, 0},
         PowCase{"half_to_minus_infinity", 0.5, -kInf, kPositiveInfinity, 0},
         PowCase{"two_to_minus_infinity", 2.0, -kInf, 0, 0},
-        PowCase{"minus_one_to_infinity", -1.0, kInf, 0x3FF0000000000000, 0},
+        PowCase{"minus_one_to_infinity", -1.0, kInf, kOne, 0},
+        // Through the logarithm: ln 1 = 0 exactly, so e^0 = 1 exactly.
+        PowCase{"minus_one_odd_power", -1.0, 3.0, 0xBFF0000000000000, 0},
+        PowCase{"minus_one_even_power", -1.0, -2.0, kOne, 0},
+        // Subnormal arguments are not zeros, whatever a comparison under
+        // denormals-are-zero would say.
+        PowCase{"zero_subnormal_power", 0.0, DoubleOf(1), 0, 0},
+        PowCase{"zero_negative_subnormal_power", 0.0, DoubleOf(0x8000000000000001),
+                kPositiveInfinity, rtl::kMathDomain},
+        PowCase{"two_subnormal_power", 2.0, DoubleOf(1), kOne, 0},
+        PowCase{"negative_base_subnormal_power", -2.0, DoubleOf(1), kNegativeBaseNaN,
+                rtl::kMathDomain},
         // ln x * y against +-709.78125: 1024 ln 2 is above, -1024 ln 2 below.
         PowCase{"overflow", 2.0, 1024.0, kPositiveInfinity, rtl::kMathOverflow},
         PowCase{"overflow_fits_double", 2.0, 1023.999, kPositiveInfinity, rtl::kMathOverflow},
         PowCase{"negative_overflow", -10.0, 401.0, kNegativeInfinity, rtl::kMathOverflow},
+        PowCase{"negative_base_huge_even_power", -2.0, 1e300, kPositiveInfinity,
+                rtl::kMathOverflow},
         PowCase{"underflow", 2.0, -1024.0, 0, rtl::kMathUnderflow},
-        PowCase{"underflow_large", 10.0, -400.0, 0, rtl::kMathUnderflow}),
+        PowCase{"underflow_large", 10.0, -400.0, 0, rtl::kMathUnderflow},
+        PowCase{"negative_underflow", -10.0, -401.0, 0, rtl::kMathUnderflow}),
     [](const testing::TestParamInfo<PowCase>& info) { return info.param.label; });
 
 TEST_F(MathErrorFixture, ProposedResultsOfTheReports) {
@@ -128,37 +170,55 @@ TEST_F(MathErrorFixture, ProposedResultsOfTheReports) {
   rtl::pow(-1.0, -0.125);
   rtl::pow(kInf, 1.5);
   rtl::pow(2.0, -1024.0);
-  ASSERT_EQ(reports_.size(), 4u);
-  // The handler has already run; what it leaves is what pow returned.
+  rtl::pow(-10.0, -401.0);
+  rtl::pow(-0.0, -3.0);
+  ASSERT_EQ(reports_.size(), 6u);
+  // Recorded before the default handler replaced anything.
   EXPECT_EQ(BitsOf(reports_[0].result), kPositiveInfinity);
   EXPECT_EQ(BitsOf(reports_[1].result), kNegativeBaseNaN);
   EXPECT_EQ(BitsOf(reports_[2].result), kPositiveInfinity);
   EXPECT_EQ(BitsOf(reports_[3].result), 0u);
+  EXPECT_EQ(BitsOf(reports_[4].result), kMinusZero);
+  EXPECT_EQ(BitsOf(reports_[5].result), kNegativeInfinity);
 }
 
 TEST_F(MathErrorFixture, NegativeBaseNaNStoresAsTheKnownSingle) {
-  EXPECT_EQ(BitsOf(RoundToSingle(rtl::pow(-1.0, -0.125))), 0xFFC02400u);
-  EXPECT_EQ(ReadFpuStatusWord() & kFaultingFlags, 0);
+  FloatFlags flags = 0;
+  EXPECT_EQ(BitsOf(RoundToSingle(rtl::pow(-1.0, -0.125), flags)), 0xFFC02400u);
+  EXPECT_EQ(flags, 0u);
 }
 
-// The error of the computed path in units of the last place of the 64-bit
-// significand, against a 256-bit reference.
-double UlpError(double x, double y, long double result) {
-  mpfr_t exact, got;
-  mpfr_inits2(256, exact, got, static_cast<mpfr_ptr>(nullptr));
-  mpfr_t base, power;
-  mpfr_inits2(53, base, power, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_d(base, x, MPFR_RNDN);
+// ---------------------------------------------------------------------------
+// Accuracy, with MPFR as the oracle: exact values at 256 bits.
+
+// The error of `result` against e^z exactly, in ulps of its 64-bit significand.
+double ExpError(const Extended& z, const Extended& result) {
+  Mpfr exponent(64);
+  Mpfr exact(256);
+  SetExtended(exponent, z);
+  mpfr_exp(exact, exponent, MPFR_RNDN);
+  return UlpError(result, exact);
+}
+
+// The error of |result| against |x|^y exactly.
+double PowError(double x, double y, const Extended& result) {
+  Mpfr base(64);
+  Mpfr power(64);
+  Mpfr exact(256);
+  mpfr_set_d(base, std::fabs(x), MPFR_RNDN);
   mpfr_set_d(power, y, MPFR_RNDN);
   mpfr_pow(exact, base, power, MPFR_RNDN);
-  mpfr_set_ld(got, result, MPFR_RNDN);
-  const long exponent = mpfr_get_exp(exact);
-  mpfr_sub(got, got, exact, MPFR_RNDN);
-  mpfr_abs(got, got, MPFR_RNDN);
-  mpfr_mul_2si(got, got, 64 - exponent, MPFR_RNDN);
-  const double error = mpfr_get_d(got, MPFR_RNDN);
-  mpfr_clears(exact, got, base, power, static_cast<mpfr_ptr>(nullptr));
-  return error;
+  return UlpError(result.Magnitude(), exact);
+}
+
+// What pow computes for a finite nonzero x and finite y inside the limits:
+// e^z for z = ScaledLogarithm(|x|, y), the sign of an odd power.
+struct Computed {
+  Extended z;
+  Extended result;
+};
+Computed ComputeCase(double x, double y) {
+  return {rtl::detail::ScaledLogarithm(std::fabs(x), y), rtl::pow(x, y)};
 }
 
 // Values of the computed path away from the calculation's arguments: a
@@ -173,60 +233,323 @@ void PrintTo(const NearCase& c, std::ostream* os) { *os << c.x << " ^ " << c.y; 
 
 class PowComputedTest : public MathErrorFixture, public testing::WithParamInterface<NearCase> {};
 
-TEST_P(PowComputedTest, CloseToTheTrueValueWithoutReport) {
+TEST_P(PowComputedTest, WithinAnUlpOfTheExponentialWithoutReport) {
   const NearCase& c = GetParam();
-  const long double result = rtl::pow(c.x, c.y);
-  EXPECT_EQ(std::signbit(result), c.negative);
-  EXPECT_LE(UlpError(std::fabs(c.x), c.y, std::fabs(result)), 4096.0);
+  const Computed computed = ComputeCase(c.x, c.y);
+  EXPECT_EQ(computed.result.Negative(), c.negative);
+  EXPECT_EQ(ExtendedText(computed.result.Magnitude()),
+            ExtendedText(rtl::detail::Exponential(computed.z)));
+  EXPECT_LE(ExpError(computed.z, computed.result.Magnitude()), 1.0);
+  // The 64-bit rounding of z = y ln x makes up the rest, up to |z| 2^-63.
+  EXPECT_LE(PowError(c.x, c.y, computed.result), 4096.0);
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(ReadFpuStatusWord() & kFaultingFlags, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PowComputedTest,
                          testing::Values(NearCase{-2.0, 3.0, true}, NearCase{-2.0, -2.0, false},
                                          NearCase{2.0, 1023.99, false},
                                          NearCase{2.0, -1023.99, false}, NearCase{4.0, 0.5, false},
-                                         NearCase{0x1p-1074, 0.5, false}));
+                                         NearCase{0x1p-1074, 0.5, false},
+                                         NearCase{DoubleOf(0x000FFFFFFFFFFFFF), -0.125, false}));
 
-TEST_F(MathErrorFixture, ModelConstantIsCloseToTheTrueValue) {
+// The model constant 0.09^0.75 of the calculation, bit for bit (the value
+// the x87 unit gives too).
+TEST_F(MathErrorFixture, ModelConstant) {
   const double base = DoubleOf(0x3FB70A3D70A3D70A);
-  const double power = DoubleOf(0x3FE8000000000000);
-  EXPECT_LE(UlpError(base, power, rtl::pow(base, power)), 4.0);
+  const double power = 0.75;
+  const Computed computed = ComputeCase(base, power);
+  EXPECT_EQ(ExtendedText(computed.z), "BFFF:E729ABD8E3D5862C");
+  EXPECT_EQ(ExtendedText(computed.result), "3FFC:A842A7961E911542");
+  EXPECT_LE(ExpError(computed.z, computed.result), 1.0);
+  EXPECT_LE(PowError(base, power, computed.result), 4.0);
 }
 
 TEST_F(MathErrorFixture, OneToAnyPowerIsExact) {
-  for (const double y : {-0.125, 0.75, 1.5, -1e300, 3.0}) {
-    EXPECT_EQ(BitsOf(rtl::pow(1.0, y)), BitsOf(1.0L)) << y;
+  for (const double y : {-0.125, 0.75, 1.5, -1e300, 3.0, DoubleOf(1)}) {
+    EXPECT_EQ(ExtendedText(rtl::pow(1.0, y)), "3FFF:8000000000000000") << y;
   }
+  // And through the computed path: ln 1 = +0, e^+-0 = 1.
+  EXPECT_EQ(ExtendedText(rtl::detail::Logarithm(1.0)), "0000:0000000000000000");
+  EXPECT_EQ(ExtendedText(rtl::detail::Exponential(Extended())), "3FFF:8000000000000000");
+  EXPECT_EQ(ExtendedText(rtl::detail::Exponential(Extended().Negated())), "3FFF:8000000000000000");
 }
 
-// Positive singles across their whole range, with the calculation's three
-// exponents. The error grows with |ln x^y| (the exponent's rounding is
-// magnified by it), so it is measured against that size.
+// Positive singles from every binade, subnormal ones included, with the
+// calculation's three exponents: within one ulp of e^z for the z used. The
+// error against x^y itself grows with |z| (the 64-bit rounding of z is
+// magnified by it), so that one is measured against that size.
 TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
+  const ExtendedExponentRange range;
   std::mt19937 random(20240601);
-  std::uniform_int_distribution<std::uint32_t> bits(0x00000001, 0x7F7FFFFF);
+  double worstExp = 0;
   double worst = 0;
   double worstScaled = 0;
-  for (int i = 0; i < 3000; ++i) {
-    const double x = SingleOf(bits(random));
-    for (const double y : {-0.125, 0.75, 1.5}) {
-      const long double result = rtl::pow(x, y);
-      const double error = UlpError(x, y, result);
-      // 64-bit significand steps of w = y log2 x: the error that rounding w
-      // and its factors alone makes.
-      const double size = 1.0 + std::fabs(y * std::log2(x));
-      worst = std::max(worst, error);
-      worstScaled = std::max(worstScaled, error / size);
+  int count = 0;
+  int nearest = 0;  // results that are the extended value nearest e^z
+  for (std::uint32_t field = 0; field < 255; ++field) {
+    for (int i = 0; i < 12; ++i) {
+      std::uint32_t fraction = random() & 0x7FFFFF;
+      if (field == 0 && fraction == 0) fraction = 1;
+      const double x = SingleOf((field << 23) | fraction);
+      for (const double y : {-0.125, 0.75, 1.5}) {
+        const Computed computed = ComputeCase(x, y);
+        ASSERT_EQ(ExtendedText(computed.result),
+                  ExtendedText(rtl::detail::Exponential(computed.z)));
+        const double error = PowError(x, y, computed.result);
+        // 64-bit steps of w = y log2 x: what the rounding of z alone makes.
+        const double size = 1.0 + std::fabs(y * std::log2(x));
+        Mpfr exponent(64);
+        Mpfr exact(256);
+        SetExtended(exponent, computed.z);
+        mpfr_exp(exact, exponent, MPFR_RNDN);
+        worstExp = std::max(worstExp, UlpError(computed.result, exact));
+        if (computed.result == NearestExtended(exact)) ++nearest;
+        worst = std::max(worst, error);
+        worstScaled = std::max(worstScaled, error / size);
+        ++count;
+      }
     }
   }
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(ReadFpuStatusWord() & kFaultingFlags, 0);
-  std::cout << "pow error over 9000 single bases: max " << worst << " ulp, max " << worstScaled
-            << " ulp per unit of |y log2 x|\n";
+  std::cout << "pow over " << count << " single bases: max " << worstExp
+            << " ulp against e^z, the nearest value in " << nearest << "; against x^y max " << worst
+            << " ulp, " << worstScaled << " ulp per unit of |y log2 x|\n";
+  RecordProperty("max_ulp_exp", std::to_string(worstExp));
   RecordProperty("max_ulp", std::to_string(worst));
+  EXPECT_LE(worstExp, 1.0);
   EXPECT_LE(worstScaled, 2.0);
 }
+
+// Negative bases of all sizes with integer powers that stay inside the
+// limits: the sign of the power's parity, the magnitude as for |x|.
+TEST_F(MathErrorFixture, NegativeBasesWithIntegerPowers) {
+  std::mt19937_64 random(77);
+  double worstExp = 0;
+  int count = 0;
+  while (count < 3000) {
+    const double x = -DoubleOf((random() % 0x7FEFFFFFFFFFFFFF) + 1);
+    const auto y = static_cast<double>(static_cast<int>(random() % 121) - 60);
+    if (y == 0.0 || std::fabs(y * std::log(-x)) >= 709.0) continue;
+    const Computed computed = ComputeCase(x, y);
+    ASSERT_EQ(computed.result.Negative(), std::fmod(y, 2.0) != 0.0) << x << " ^ " << y;
+    worstExp = std::max(worstExp, ExpError(computed.z, computed.result.Magnitude()));
+    ++count;
+  }
+  EXPECT_TRUE(reports_.empty());
+  std::cout << "negative bases, integer powers: max " << worstExp << " ulp against e^z\n";
+  EXPECT_LE(worstExp, 1.0);
+}
+
+// The pieces on their own, against their exact values. The logarithm is
+// the unit's: ln2_64 log2 x with its 64-bit ln 2, good to 2^-75 before its
+// rounding, so within 2^-10 ulp of the nearest value.
+void ExactLogarithm(mpfr_ptr exact, double x) {
+  Mpfr ln2(64);
+  Mpfr base(64);
+  mpfr_set_uj_2exp(ln2, kUnitLn2, -64, MPFR_RNDN);
+  mpfr_set_d(base, x, MPFR_RNDN);
+  mpfr_log2(exact, base, MPFR_RNDN);
+  mpfr_mul(exact, exact, ln2, MPFR_RNDN);
+}
+
+TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
+  std::mt19937_64 random(5);
+  Mpfr exact(256);
+  double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random() % 0x7FF0000000000000;
+    // Near 1 (down to the neighbours of 1, where ln x is about 2^-53),
+    // subnormal.
+    if (i % 4 == 1)
+      bits = kOne + (random() % (std::uint64_t{2} << (i % 48))) - (std::uint64_t{1} << (i % 48));
+    if (i % 4 == 2) bits = random() % 0x0010000000000000;
+    if (bits == 0 || bits == kOne) continue;
+    const double x = DoubleOf(bits);
+    ExactLogarithm(exact, x);
+    worst = std::max(worst, UlpError(rtl::detail::Logarithm(x), exact));
+  }
+  std::cout << "logarithm: max " << worst << " ulp\n";
+  EXPECT_LE(worst, 0.5 + 1.0 / 1024);
+}
+
+// Next to 1 ln x is as small as 2^-53 and keeps its relative accuracy: the
+// nearest value for each of the first neighbours on both sides.
+TEST(PowPieces, LogarithmNextToOne) {
+  const ExtendedExponentRange range;
+  Mpfr exact(256);
+  for (std::uint64_t k = 1; k <= 3000; ++k) {
+    for (const std::uint64_t bits : {kOne + k, kOne - k}) {
+      const double x = DoubleOf(bits);
+      ExactLogarithm(exact, x);
+      ASSERT_EQ(ExtendedText(rtl::detail::Logarithm(x)), ExtendedText(NearestExtended(exact))) << k;
+    }
+  }
+}
+
+// e^z is good to about 2^-80: within 2^-16 ulp of the nearest value.
+
+TEST(PowPieces, ExponentialIsNearlyCorrectlyRounded) {
+  std::mt19937_64 random(6);
+  double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    // |z| from 2^-70 to the limit 709.78125.
+    const int exponent = 9 - static_cast<int>(random() % 80);
+    const std::uint64_t significand = random() | Extended::kIntegerBit;
+    if (exponent == 9 && significand >= 0xB172000000000000) continue;
+    const std::uint16_t sign = (random() & 1) != 0 ? Extended::kSignBit : 0;
+    const Extended z = Extended::FromBits(
+        static_cast<std::uint16_t>(sign | (Extended::kBias + exponent)), significand);
+    worst = std::max(worst, ExpError(z, rtl::detail::Exponential(z)));
+  }
+  std::cout << "exponential: max " << worst << " ulp\n";
+  EXPECT_LE(worst, 0.5 + 1.0 / 65536);
+}
+
+// ---------------------------------------------------------------------------
+// The tables, entry by entry, against MPFR at 400 bits.
+
+// value * 2^scale rounded to the nearest integer, as the 128-bit two's
+// complement halves.
+std::pair<std::uint64_t, std::uint64_t> RoundedScaled(mpfr_srcptr value, int scale) {
+  Mpfr scaled(400);
+  mpfr_mul_2si(scaled, value, scale, MPFR_RNDN);
+  mpz_t integer;
+  mpz_init(integer);
+  mpfr_get_z(integer, scaled, MPFR_RNDN);
+  const bool negative = mpz_sgn(integer) < 0;
+  if (negative) {  // 2^128 + value
+    mpz_t power;
+    mpz_init(power);
+    mpz_ui_pow_ui(power, 2, 128);
+    mpz_add(integer, integer, power);
+    mpz_clear(power);
+  }
+  std::uint64_t words[2] = {0, 0};
+  size_t count = 0;
+  mpz_export(words, &count, -1, sizeof words[0], 0, 0, integer);
+  mpz_clear(integer);
+  return {words[1], words[0]};
+}
+
+std::pair<std::uint64_t, std::uint64_t> Halves(const rtl::detail::Wide& w) {
+  return {w.high, w.low};
+}
+
+TEST(PowTables, ConstantsAreTheRoundedValues) {
+  Mpfr value(400);
+  mpfr_const_log2(value, MPFR_RNDN);
+  EXPECT_EQ(RoundedScaled(value, 64).second, rtl::detail::kLn2Significand);
+  EXPECT_EQ(rtl::detail::kLn2Significand, kUnitLn2);
+  EXPECT_EQ(Halves(rtl::detail::kLn2), RoundedScaled(value, 128));
+
+  Mpfr one(64);
+  mpfr_set_ui(one, 1, MPFR_RNDN);
+  Mpfr log2e(400);
+  mpfr_div(log2e, one, value, MPFR_RNDN);
+  EXPECT_EQ(Halves(rtl::detail::kLog2E), RoundedScaled(log2e, 127));
+
+  Mpfr excess(400);
+  mpfr_set_uj_2exp(excess, kUnitLn2, -64, MPFR_RNDN);
+  mpfr_div(excess, excess, value, MPFR_RNDN);
+  mpfr_sub_ui(excess, excess, 1, MPFR_RNDN);
+  EXPECT_EQ(RoundedScaled(excess, 128).second, rtl::detail::kLn2Excess);
+}
+
+TEST(PowTables, LogTableEntries) {
+  Mpfr unitLn2(64);
+  Mpfr ln2(400);
+  Mpfr value(400);
+  Mpfr bound(64);
+  mpfr_set_uj_2exp(unitLn2, kUnitLn2, -64, MPFR_RNDN);
+  mpfr_const_log2(ln2, MPFR_RNDN);
+  for (int i = 0; i < 128; ++i) {
+    const rtl::detail::LogEntry& entry = rtl::detail::kLogTable[i];
+    // The interval from its first bit pattern to the next one's: z r stays
+    // within 1/234 of 1 at both ends (z r is monotonic).
+    const std::uint64_t first = rtl::detail::kLogOffset + (static_cast<std::uint64_t>(i) << 45);
+    for (const std::uint64_t end : {first, first + (std::uint64_t{1} << 45)}) {
+      mpfr_set_d(value, DoubleOf(end), MPFR_RNDN);
+      mpfr_mul_ui(value, value, entry.inverse, MPFR_RNDN);
+      mpfr_div_2ui(value, value, 10, MPFR_RNDN);
+      mpfr_sub_ui(value, value, 1, MPFR_RNDN);
+      mpfr_abs(value, value, MPFR_RNDN);
+      mpfr_set_ui(bound, 1, MPFR_RNDN);
+      mpfr_div_ui(bound, bound, 234, MPFR_RNDN);
+      EXPECT_LT(mpfr_cmp(value, bound), 0) << i;
+    }
+    EXPECT_LT(entry.inverse, 1u << 11) << i;
+    // ln2_64 log2(1/r) = ln(2^10 / inverse) ln2_64 / ln 2.
+    mpfr_set_ui(value, 1024, MPFR_RNDN);
+    mpfr_div_ui(value, value, entry.inverse, MPFR_RNDN);
+    mpfr_log(value, value, MPFR_RNDN);
+    mpfr_mul(value, value, unitLn2, MPFR_RNDN);
+    mpfr_div(value, value, ln2, MPFR_RNDN);
+    EXPECT_EQ(Halves(entry.minusLog), RoundedScaled(value, 117)) << i;
+  }
+  // The interval of 1.0 is the centre, with inverse 1.
+  EXPECT_EQ((kOne - rtl::detail::kLogOffset) >> 45, std::uint64_t{rtl::detail::kLogCentre});
+  EXPECT_EQ(rtl::detail::kLogTable[rtl::detail::kLogCentre].inverse, 1024u);
+}
+
+TEST(PowTables, PowersOfTwoEntries) {
+  Mpfr value(400);
+  for (int j = 0; j < 64; ++j) {
+    mpfr_set_si(value, j, MPFR_RNDN);
+    mpfr_div_ui(value, value, 64, MPFR_RNDN);
+    mpfr_exp2(value, value, MPFR_RNDN);
+    EXPECT_EQ(Halves(rtl::detail::kExp2Coarse[j]), RoundedScaled(value, 127)) << j;
+    mpfr_set_si(value, j, MPFR_RNDN);
+    mpfr_div_ui(value, value, 4096, MPFR_RNDN);
+    mpfr_exp2(value, value, MPFR_RNDN);
+    EXPECT_EQ(Halves(rtl::detail::kExp2Fine[j]), RoundedScaled(value, 127)) << j;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// No process mode reaches pow: the same bits under flush-to-zero,
+// denormals-are-zero (x86) and rounding towards zero, subnormal arguments
+// included.
+TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
+  const std::pair<std::uint64_t, std::uint64_t> arguments[] = {
+      {0x3FB70A3D70A3D70A, 0x3FE8000000000000},  // 0.09^0.75
+      {0x0000000000000001, 0x3FE0000000000000},  // (2^-1074)^0.5
+      {0x000FFFFFFFFFFFFF, 0xBFC0000000000000},  // largest subnormal ^ -0.125
+      {0x4000000000000000, 0x0000000000000001},  // 2 ^ 2^-1074
+      {0x0000000000000000, 0x8000000000000001},  // 0 ^ -2^-1074: DOMAIN
+      {0x800FFFFFFFFFFFFF, 0x3FF0000000000000},  // largest negative subnormal ^ 1
+      {0x40590CCCCCCCCCCD, 0x3FF8000000000000},  // 100.2^1.5
+      {0x3E7AD7F29ABCAF48, 0xBFC0000000000000},  // 1e-7^-0.125
+      {0x7FEFFFFFFFFFFFFF, 0xBFE8000000000000},  // largest double ^ -0.75
+      {0x3FF0000000000001, 0x4097700000000000},  // (1 + 2^-52)^1500
+      {0xC000000000000000, 0xC08FF80000000000},  // (-2)^-1023
+  };
+  std::vector<Extended> usual;
+  for (const auto& [x, y] : arguments) usual.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
+
+  const int rounding = std::fegetround();
+#ifdef TURBCALC_HAVE_MXCSR
+  const unsigned int csr = _mm_getcsr();
+  _mm_setcsr(csr | 0x8040);  // flush-to-zero, denormals-are-zero
+#endif
+  std::fesetround(FE_TOWARDZERO);
+  std::vector<Extended> other;
+  for (const auto& [x, y] : arguments) other.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
+  std::fesetround(rounding);
+#ifdef TURBCALC_HAVE_MXCSR
+  _mm_setcsr(csr);
+  EXPECT_EQ(_mm_getcsr(), csr);
+#endif
+  EXPECT_EQ(std::fegetround(), rounding);
+
+  for (std::size_t i = 0; i < usual.size(); ++i) {
+    EXPECT_EQ(ExtendedText(other[i]), ExtendedText(usual[i])) << i;
+  }
+  // Two rounds of the same reports.
+  EXPECT_EQ(reports_.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// The reports' handling.
 
 struct KindCase {
   int kind;
@@ -266,6 +589,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{5, "TLOSS", 7.0, 7.0, false}, KindCase{6, "PLOSS", 0.5, 0.5, true}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
+TEST(MathErrorKindName, OutsideTheKindsIsEmpty) {
+  EXPECT_STREQ(rtl::MathErrorKindName(0), "");
+  EXPECT_STREQ(rtl::MathErrorKindName(7), "");
+}
+
 TEST(MathErrorNotice, GoesToStandardErrorUntilOneIsInstalled) {
   testing::internal::CaptureStderr();
   rtl::pow(-1.0, 0.5);
@@ -291,9 +619,9 @@ TEST(MathErrorHandler, EmptyHandlerRestoresTheDefault) {
     ++calls;
     report.result = 42.0;
   });
-  EXPECT_EQ(rtl::pow(0.0, -1.0), 42.0L);
+  EXPECT_EQ(ExtendedText(rtl::pow(0.0, -1.0)), ExtendedText(Extended::FromDouble(42.0)));
   rtl::SetMathErrorHandler({});
-  EXPECT_EQ(rtl::pow(2.0, -1024.0), 0.0L);
+  EXPECT_EQ(ExtendedText(rtl::pow(2.0, -1024.0)), "0000:0000000000000000");
   EXPECT_EQ(calls, 1);
 }
 

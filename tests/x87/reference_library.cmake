@@ -6,8 +6,7 @@ if(NOT TARGET turbcalc_x87_reference)
     ${CMAKE_CURRENT_LIST_DIR}/x87_core.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x87_power_of_ten.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x87_command.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/x87_pow_copy.h
-    ${CMAKE_CURRENT_LIST_DIR}/x87_pow_copy.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/x87_pow.h)
   add_library(turbcalc::x87_reference ALIAS turbcalc_x87_reference)
   target_link_libraries(turbcalc_x87_reference PUBLIC turbcalc::runtime turbcalc_options)
 endif()

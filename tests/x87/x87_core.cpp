@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/exceptions.h"
-#include "tests/x87/x87_pow_copy.h"
+#include "tests/x87/x87_pow.h"
 #include "tests/x87/x87_reference.h"
 
 namespace {
@@ -66,7 +66,7 @@ long double Div(long double a, long double b) {
 }
 
 long double CheckedPow(double x, double y) {
-  const long double power = x87::ReferencePow(x, y);
+  const long double power = x87::pow_detail::Pow(x, y);
   CheckFloatFaults(power);
   return power;
 }

@@ -302,11 +302,13 @@ class InputSource {
     return std::uniform_real_distribution<double>(low, high)(random_);
   }
 
+  // 2^exponent as a finite nonzero single (a conversion beyond the largest
+  // single would be undefined).
   static float Exp2(double exponent) {
-    const float value = static_cast<float>(std::exp2(exponent));
-    if (value == 0) return Single(1);
-    if (std::isinf(value)) return Single(0x7F7FFFFF);
-    return value;
+    const double value = std::exp2(exponent);
+    if (value >= 0x1.fffffep127) return Single(0x7F7FFFFF);
+    const float single = static_cast<float>(value);
+    return single == 0 ? Single(1) : single;
   }
 
   float AnyFinite() {

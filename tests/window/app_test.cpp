@@ -12,6 +12,7 @@
 #include "app/entry_point.h"
 #include "box_watcher.h"
 #include "forms/application.h"
+#include "forms/qt/widgets.h"
 #include "ui/Unit1.h"
 
 static void UnregisterFormDescriptions() { Q_CLEANUP_RESOURCE(turbcalc_ui_rcdata); }
@@ -40,16 +41,17 @@ void WatchApplication() {
   auto* poll = new QTimer(QCoreApplication::instance());
   *g_watcher = std::make_unique<BoxWatcher>();
   QObject::connect(poll, &QTimer::timeout, [poll] {
-    if (Form1 == nullptr || !Form1->isVisible() || !Form1->isActiveWindow()) return;
-    if (Form1->frameGeometry() != QRect(243, 208, 735, 314)) return;
+    if (Form1 == nullptr || !QtWidget(Form1)->isVisible() || !QtWidget(Form1)->isActiveWindow())
+      return;
+    if (QtWidget(Form1)->frameGeometry() != QRect(243, 208, 735, 314)) return;
     g_observed->windowShown = true;
-    g_observed->title = Form1->windowTitle();
-    g_observed->frame = Form1->frameGeometry();
+    g_observed->title = QtWidget(Form1)->windowTitle();
+    g_observed->frame = QtWidget(Form1)->frameGeometry();
     g_observed->focus = QApplication::focusWidget();
     g_observed->form = Form1;
     g_observed->mainForm = Application->MainForm();
     poll->stop();
-    Form1->close();
+    QtWidget(Form1)->close();
   });
   poll->start(10);
 }

@@ -9,14 +9,14 @@
 #include <QTest>
 #include <memory>
 
-#include "forms/controls.h"
+#include "forms/qt/controls.h"
 
 namespace {
 
 class EditUndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    edit_ = std::make_unique<TEdit>();
+    edit_ = std::make_unique<TEditWidget>();
     edit_->resize(109, 22);
     edit_->setText(QStringLiteral("1"));
     edit_->show();
@@ -32,7 +32,7 @@ class EditUndoTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  TEdit& Edit() { return *edit_; }
+  TEditWidget& Edit() { return *edit_; }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(edit_.get(), key, modifiers);
@@ -47,7 +47,7 @@ class EditUndoTest : public ::testing::Test {
   void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
 
  private:
-  std::unique_ptr<TEdit> edit_;
+  std::unique_ptr<TEditWidget> edit_;
 };
 
 TEST_F(EditUndoTest, UndoTogglesBetweenTheLastTwoTexts) {

@@ -153,9 +153,9 @@ using LongInputTest = FormTest;
 TEST_F(LongInputTest, APastedMillionCharactersAreQuotedWholeAndTheWindowGoesOn) {
   const QString input = QString::fromStdString(kMillion);
   QApplication::clipboard()->setText(input);
-  ASSERT_EQ(QApplication::focusWidget(), Form().Edit1);
-  QTest::keyClick(Form().Edit1, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(Form().Edit1->text().size(), input.size());
+  ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
+  QTest::keyClick(QtWidget(Form().Edit1), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(QtWidget(Form().Edit1)->text().size(), input.size());
   {
     BoxWatcher watcher;
     Press();
@@ -164,7 +164,7 @@ TEST_F(LongInputTest, APastedMillionCharactersAreQuotedWholeAndTheWindowGoesOn) 
     EXPECT_EQ(watcher.Seen()[0].caption, QString::fromStdString(Application->Title()));
     ExpectShownWholeOnTheScreen(watcher.Seen()[0],
                                 QString::fromStdString(NotAFloat(kMillion) + "."));
-    EXPECT_TRUE(Form().Edit1->text() == input);
+    EXPECT_TRUE(QtWidget(Form().Edit1)->text() == input);
   }
   SetInputs("1", "1", "1");
   BoxWatcher watcher;

@@ -1,0 +1,248 @@
+#include "forms/qt/controls.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <limits>
+
+#include "forms/controls.h"
+
+QString QtString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+QFont QtFont(QFont base, const TFont& font) {
+  if (!font.family.empty()) base.setFamily(QtString(font.family));
+  if (font.pixelSize > 0) base.setPixelSize(font.pixelSize);
+  return base;
+}
+
+QPalette::ColorRole ColourRole(TSystemColour colour) {
+  switch (colour) {
+    case TSystemColour::BtnFace:
+      return QPalette::Button;
+    case TSystemColour::BtnText:
+      return QPalette::ButtonText;
+    case TSystemColour::Window:
+      return QPalette::Base;
+    case TSystemColour::WindowText:
+      break;
+  }
+  return QPalette::Text;
+}
+
+QWidget* WidgetOf(TControlPeer& peer) { return dynamic_cast<QWidget*>(&peer); }
+
+TGroupBoxWidget::TGroupBoxWidget(QWidget* parent) : TControlWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TLabelWidget::TLabelWidget(QWidget* parent) : TControlWidget(parent) {
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TLabelWidget::AutoSize() {
+  const QFontMetrics metrics(font());
+  resize(metrics.horizontalAdvance(text()), metrics.height());
+}
+
+void TLabelWidget::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) AutoSize();
+}
+
+TEditWidget::TEditWidget(QWidget* parent) : TControlWidget(parent) {
+  setMaxLength(std::numeric_limits<int>::max());
+  setFocusPolicy(Qt::StrongFocus);
+  // textEdited comes before textChanged, so a change seen only by the
+  // latter was made by the program.
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { TextEdited(text); });
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { TextChanged(text); });
+  // An edit moves the caret to where typing goes on; any other move ends the
+  // run of typing.
+  connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+    if (typingEnd_ != now) typingEnd_.reset();
+  });
+}
+
+void TEditWidget::TextEdited(const QString& text) {
+  // Characters typed on where the last edit left the caret extend that edit:
+  // one undo takes back the whole run.
+  const int caret = cursorPosition();
+  const qsizetype added = text.size() - currentText_.size();
+  const bool continues =
+      typingEnd_ && added > 0 && caret - added == *typingEnd_ &&
+      QStringView(text).left(*typingEnd_) == QStringView(currentText_).left(*typingEnd_) &&
+      QStringView(text).mid(caret) == QStringView(currentText_).mid(*typingEnd_);
+  if (!continues) undoText_ = currentText_;
+  typingEnd_ = hasSelectedText() ? std::nullopt : std::optional<int>(caret);
+  currentText_ = text;
+  ScheduleHistoryReset();
+}
+
+void TEditWidget::TextChanged(const QString& text) {
+  if (text == currentText_) return;
+  if (undoing_) {
+    undoText_ = currentText_;
+  } else {
+    undoText_.reset();
+  }
+  typingEnd_.reset();
+  currentText_ = text;
+  ScheduleHistoryReset();
+}
+
+void TEditWidget::ScheduleHistoryReset() {
+  if (resetPending_) return;
+  resetPending_ = true;
+  // Not from inside the change: Qt is still finishing it.
+  QMetaObject::invokeMethod(
+      this, [this] { ResetHistory(); }, Qt::QueuedConnection);
+}
+
+void TEditWidget::ResetHistory() {
+  resetPending_ = false;
+  if (composing_) return;
+  const bool readOnly = isReadOnly();
+  if (!readOnly && !isUndoAvailable() && !isRedoAvailable()) return;
+
+  // Setting the text empties Qt's history; the same text keeps the view, and
+  // caret, selection and modified flag are put back as they were.
+  const int cursor = cursorPosition();
+  const int start = selectionStart();
+  const int length = selectionLength();
+  const bool modified = isModified();
+  const QSignalBlocker blocker(this);
+  setText(text());
+  if (length <= 0) {
+    setCursorPosition(cursor);
+  } else if (cursor == start) {
+    setSelection(start + length, -length);
+  } else {
+    setSelection(start, length);
+  }
+  setModified(modified);
+}
+
+void TEditWidget::Undo() {
+  if (!CanUndo()) return;
+  const QString replaced = text();
+  const QString restored = *undoText_;
+  undoing_ = true;
+  setText(restored);
+  undoing_ = false;
+  setModified(true);
+
+  // The text that came back is selected; when some was only removed, the
+  // caret stands where it was.
+  const auto prefix =
+      std::mismatch(restored.begin(), restored.end(), replaced.begin(), replaced.end()).first -
+      restored.begin();
+  const qsizetype room = std::min(restored.size(), replaced.size()) - prefix;
+  qsizetype suffix = 0;
+  while (suffix < room &&
+         restored[restored.size() - 1 - suffix] == replaced[replaced.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const auto begin = static_cast<int>(prefix);
+  const auto back = static_cast<int>(restored.size() - prefix - suffix);
+  if (back > 0) {
+    setSelection(begin, back);
+  } else {
+    setCursorPosition(begin);
+  }
+}
+
+QMenu* TEditWidget::CreateContextMenu() {
+  QMenu* menu = createStandardContextMenu();
+  // The entries are known by the slots Qt connected them to, by name in
+  // older versions and by pointer in newer ones.
+  const auto detach = [this](QAction* action, void (QLineEdit::*slot)(), const char* name) {
+    return disconnect(action, &QAction::triggered, this, slot) ||
+           disconnect(action, SIGNAL(triggered()), this, name);
+  };
+  for (QAction* action : menu->actions()) {
+    if (detach(action, &QLineEdit::undo, SLOT(undo()))) {
+      action->setEnabled(CanUndo());
+      connect(action, &QAction::triggered, this, [this] { Undo(); });
+    } else if (detach(action, &QLineEdit::redo, SLOT(redo()))) {
+      // Undo itself redoes.
+      action->setVisible(false);
+    }
+  }
+  return menu;
+}
+
+void TEditWidget::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TEditWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Undo)) {
+    Undo();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Redo)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TEditWidget::inputMethodEvent(QInputMethodEvent* event) {
+  QLineEdit::inputMethodEvent(event);
+  composing_ = !event->preeditString().isEmpty();
+  if (!composing_) ScheduleHistoryReset();
+}
+
+void TEditWidget::AutoSize() { resize(width(), QFontMetrics(font()).height() + 8); }
+
+void TEditWidget::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) AutoSize();
+}
+
+void TEditWidget::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  const Qt::FocusReason reason = event->reason();
+  const bool returning =
+      focusParked_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+  focusParked_ = false;
+  if (reason != Qt::MouseFocusReason && !returning) selectAll();
+}
+
+void TEditWidget::focusOutEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  focusParked_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+  QLineEdit::focusOutEvent(event);
+}
+
+TButtonWidget::TButtonWidget(QWidget* parent, TControl& control) : TControlWidget(parent) {
+  connect(this, &QAbstractButton::clicked, this, [&control] { control.Clicked(); });
+  // Outside a dialog an auto-default button is the default one while it has
+  // the focus, and only then.
+  setAutoDefault(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TButtonWidget::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    event->ignore();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}

@@ -94,7 +94,7 @@ TEST_F(CommandTest, MathErrorNoticesComeInOrderAndTheRunGoesOn) {
   int blockedPresses = 0;
   // While a notice is open the window takes no input: a click on the button
   // would start a second run and a third notice.
-  BoxWatcher watcher([&](QMessageBox&) {
+  BoxWatcher watcher([&](QDialog&) {
     const QPoint centre =
         QtWidget(Form().Button1)->mapTo(&Window(), QtWidget(Form().Button1)->rect().center());
     QTest::mouseClick(Window().windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);

@@ -1,12 +1,17 @@
 #include "forms/qt/controls.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -163,23 +168,59 @@ void TEditWidget::Undo() {
   }
 }
 
+namespace {
+
+// An entry's shortcut as the toolkit's menus show it after a tab.
+QString ShortcutText(QKeySequence::StandardKey key) {
+  if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) return {};
+  return QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+QAction* AddEntry(QMenu& menu, const QString& text, const QString& iconName, bool enabled) {
+  QAction* action = menu.addAction(text);
+  action->setEnabled(enabled);
+  const QIcon icon = QIcon::fromTheme(iconName);
+  if (!icon.isNull()) action->setIcon(icon);
+  return action;
+}
+
+}  // namespace
+
 QMenu* TEditWidget::CreateContextMenu() {
-  QMenu* menu = createStandardContextMenu();
-  // The entries are known by the slots Qt connected them to, by name in
-  // older versions and by pointer in newer ones.
-  const auto detach = [this](QAction* action, void (QLineEdit::*slot)(), const char* name) {
-    return disconnect(action, &QAction::triggered, this, slot) ||
-           disconnect(action, SIGNAL(triggered()), this, name);
-  };
-  for (QAction* action : menu->actions()) {
-    if (detach(action, &QLineEdit::undo, SLOT(undo()))) {
-      action->setEnabled(CanUndo());
-      connect(action, &QAction::triggered, this, [this] { Undo(); });
-    } else if (detach(action, &QLineEdit::redo, SLOT(redo()))) {
-      // Undo itself redoes.
-      action->setVisible(false);
-    }
+  // The toolkit's own entries, in its words, but without Redo (Undo itself
+  // redoes) and with our Undo.
+  auto* menu = new QMenu(this);
+  const bool editable = !isReadOnly();
+  const bool selected = hasSelectedText();
+  const bool shown = echoMode() == QLineEdit::Normal;
+  if (editable) {
+    QAction* undo = AddEntry(*menu, QLineEdit::tr("&Undo") + ShortcutText(QKeySequence::Undo),
+                             QStringLiteral("edit-undo"), CanUndo());
+    connect(undo, &QAction::triggered, this, [this] { Undo(); });
+    menu->addSeparator();
+    QAction* cut = AddEntry(*menu, QLineEdit::tr("Cu&t") + ShortcutText(QKeySequence::Cut),
+                            QStringLiteral("edit-cut"), selected && shown);
+    connect(cut, &QAction::triggered, this, &QLineEdit::cut);
   }
+  QAction* copy = AddEntry(*menu, QLineEdit::tr("&Copy") + ShortcutText(QKeySequence::Copy),
+                           QStringLiteral("edit-copy"), selected && shown);
+  connect(copy, &QAction::triggered, this, &QLineEdit::copy);
+  if (editable) {
+    QAction* paste =
+        AddEntry(*menu, QLineEdit::tr("&Paste") + ShortcutText(QKeySequence::Paste),
+                 QStringLiteral("edit-paste"), !QGuiApplication::clipboard()->text().isEmpty());
+    connect(paste, &QAction::triggered, this, &QLineEdit::paste);
+    QAction* remove = AddEntry(*menu, QLineEdit::tr("Delete"), QStringLiteral("edit-delete"),
+                               !text().isEmpty() && selected);
+    // With a selection, del() removes exactly it.
+    connect(remove, &QAction::triggered, this, &QLineEdit::del);
+  }
+  menu->addSeparator();
+  QAction* all =
+      AddEntry(*menu, QLineEdit::tr("Select All") + ShortcutText(QKeySequence::SelectAll),
+               QStringLiteral("edit-select-all"),
+               !text().isEmpty() && selectedText().size() != text().size());
+  connect(all, &QAction::triggered, this, &QLineEdit::selectAll);
   return menu;
 }
 

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "forms/controls.h"
 
@@ -78,32 +79,56 @@ TEditWidget::TEditWidget(QWidget* parent) : TControlWidget(parent) {
   connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
     if (typingEnd_ != now) typingEnd_.reset();
   });
+  // Typing over a selection is no run of typing either.
+  connect(this, &QLineEdit::selectionChanged, this, [this] {
+    if (hasSelectedText()) typingEnd_.reset();
+  });
+}
+
+bool TEditWidget::ExtendsTyping(const QKeyEvent& key) const {
+  if (!typingEnd_ || *typingEnd_ != cursorPosition() || hasSelectedText()) return false;
+  if ((key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0) return false;
+  const QString typed = key.text();
+  return !typed.isEmpty() &&
+         std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
+}
+
+bool TEditWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (ExtendsTyping(*static_cast<QKeyEvent*>(event))) return TControlWidget::event(event);
+      break;
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::MouseButtonRelease:  // a middle-button paste
+      break;
+    default:
+      return TControlWidget::event(event);
+  }
+  return KeepingTheText([&] { return TControlWidget::event(event); });
 }
 
 void TEditWidget::TextEdited(const QString& text) {
+  edited_ = true;
   // Characters typed on where the last edit left the caret extend that edit:
-  // one undo takes back the whole run.
+  // one undo takes back the whole run. Nothing else can add exactly that
+  // many characters before the caret there: a caret move or a selection has
+  // ended the run.
   const int caret = cursorPosition();
-  const qsizetype added = text.size() - currentText_.size();
-  const bool continues =
-      typingEnd_ && added > 0 && caret - added == *typingEnd_ &&
-      QStringView(text).left(*typingEnd_) == QStringView(currentText_).left(*typingEnd_) &&
-      QStringView(text).mid(caret) == QStringView(currentText_).mid(*typingEnd_);
-  if (!continues) undoText_ = currentText_;
+  const qsizetype added = text.size() - length_;
+  const bool continues = typingEnd_ && added > 0 && caret - added == *typingEnd_;
+  if (!continues) undoText_ = before_;
   typingEnd_ = hasSelectedText() ? std::nullopt : std::optional<int>(caret);
-  currentText_ = text;
+  length_ = text.size();
   ScheduleHistoryReset();
 }
 
 void TEditWidget::TextChanged(const QString& text) {
-  if (text == currentText_) return;
-  if (undoing_) {
-    undoText_ = currentText_;
-  } else {
-    undoText_.reset();
-  }
+  length_ = text.size();
+  if (std::exchange(edited_, false)) return;
+  // A text set by the program: nothing to undo, unless it is our own undo.
+  if (!undoing_) undoText_.reset();
   typingEnd_.reset();
-  currentText_ = text;
   ScheduleHistoryReset();
 }
 
@@ -146,6 +171,7 @@ void TEditWidget::Undo() {
   undoing_ = true;
   setText(restored);
   undoing_ = false;
+  undoText_ = replaced;
   setModified(true);
 
   // The text that came back is selected; when some was only removed, the
@@ -200,7 +226,7 @@ QMenu* TEditWidget::CreateContextMenu() {
     menu->addSeparator();
     QAction* cut = AddEntry(*menu, QLineEdit::tr("Cu&t") + ShortcutText(QKeySequence::Cut),
                             QStringLiteral("edit-cut"), selected && shown);
-    connect(cut, &QAction::triggered, this, &QLineEdit::cut);
+    connect(cut, &QAction::triggered, this, [this] { KeepingTheText([this] { this->cut(); }); });
   }
   QAction* copy = AddEntry(*menu, QLineEdit::tr("&Copy") + ShortcutText(QKeySequence::Copy),
                            QStringLiteral("edit-copy"), selected && shown);
@@ -209,11 +235,12 @@ QMenu* TEditWidget::CreateContextMenu() {
     QAction* paste =
         AddEntry(*menu, QLineEdit::tr("&Paste") + ShortcutText(QKeySequence::Paste),
                  QStringLiteral("edit-paste"), !QGuiApplication::clipboard()->text().isEmpty());
-    connect(paste, &QAction::triggered, this, &QLineEdit::paste);
+    connect(paste, &QAction::triggered, this,
+            [this] { KeepingTheText([this] { this->paste(); }); });
     QAction* remove = AddEntry(*menu, QLineEdit::tr("Delete"), QStringLiteral("edit-delete"),
                                !text().isEmpty() && selected);
     // With a selection, del() removes exactly it.
-    connect(remove, &QAction::triggered, this, &QLineEdit::del);
+    connect(remove, &QAction::triggered, this, [this] { KeepingTheText([this] { del(); }); });
   }
   menu->addSeparator();
   QAction* all =
@@ -244,6 +271,8 @@ void TEditWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void TEditWidget::inputMethodEvent(QInputMethodEvent* event) {
+  // An input method that replaces text around the caret does not type on.
+  if (event->replacementLength() != 0) typingEnd_.reset();
   QLineEdit::inputMethodEvent(event);
   composing_ = !event->preeditString().isEmpty();
   if (!composing_) ScheduleHistoryReset();

@@ -16,9 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/toolkit.h"
 
+class QKeyEvent;
 class QMenu;
 class TControl;
 
@@ -84,7 +86,11 @@ class TLabelWidget : public TControlWidget<QLabel> {
 // before the last edit (a run of typing counts as one), so pressing it again
 // redoes the edit; Redo does nothing. A text set by the program empties it.
 // Qt's own unlimited history is dropped after every change, so memory stays
-// bounded.
+// bounded. None of it costs a keystroke time in proportion to the text: a
+// run of typing is told by lengths and caret alone, the text before an edit
+// is kept only when the edit starts a new undo step, and the history is
+// dropped by handing the toolkit its own text back, which it neither copies
+// nor lays out again.
 class TEditWidget : public TControlWidget<QLineEdit> {
  public:
   explicit TEditWidget(QWidget* parent = nullptr);
@@ -104,10 +110,26 @@ class TEditWidget : public TControlWidget<QLineEdit> {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Whether a key types on at the end of the run of typing, which needs no
+  // copy of the text before it.
+  bool ExtendsTyping(const QKeyEvent& key) const;
+  // Runs what may edit the text with the text before it at hand, for an
+  // edit that starts a new undo step.
+  template <class Edit>
+  auto KeepingTheText(Edit&& edit) {
+    std::optional<QString> outer = std::exchange(before_, text());
+    struct Restore {
+      std::optional<QString>& before;
+      std::optional<QString>& outer;
+      ~Restore() { before = std::move(outer); }
+    } restore{before_, outer};
+    return edit();
+  }
   void TextEdited(const QString& text);
   void TextChanged(const QString& text);
   void ScheduleHistoryReset();
@@ -115,10 +137,14 @@ class TEditWidget : public TControlWidget<QLineEdit> {
 
   // Lost the focus only because its window stopped being active.
   bool focusParked_ = false;
-  // The text after the last change, and the one before it while it can be
-  // restored.
-  QString currentText_;
+  // The text's length after the last change; the text before the edit
+  // under way, when it may start a new undo step; the text the last one
+  // replaced, while it can be restored.
+  qsizetype length_ = 0;
+  std::optional<QString> before_;
   std::optional<QString> undoText_;
+  // The change under way came from the user (textEdited before textChanged).
+  bool edited_ = false;
   // Where the caret stands after the last edit while typing goes on there.
   std::optional<int> typingEnd_;
   bool undoing_ = false;

@@ -84,21 +84,38 @@ TEST_F(LayoutTest, EveryControlAsTheDescriptionPlacesIt) {
 }
 
 TEST_F(LayoutTest, MembersAreBoundByNameInDeclarationOrder) {
-  const std::pair<const char*, QWidget*> members[] = {
-      {"GroupBox1", QtWidget(Form().GroupBox1)}, {"Label1", QtWidget(Form().Label1)},
-      {"Label2", QtWidget(Form().Label2)},       {"Label3", QtWidget(Form().Label3)},
-      {"GroupBox2", QtWidget(Form().GroupBox2)}, {"Edit1", QtWidget(Form().Edit1)},
-      {"Edit2", QtWidget(Form().Edit2)},         {"Edit3", QtWidget(Form().Edit3)},
-      {"Label4", QtWidget(Form().Label4)},       {"Label5", QtWidget(Form().Label5)},
-      {"Label6", QtWidget(Form().Label6)},       {"Label7", QtWidget(Form().Label7)},
-      {"Edit4", QtWidget(Form().Edit4)},         {"Edit5", QtWidget(Form().Edit5)},
-      {"Edit6", QtWidget(Form().Edit6)},         {"Edit7", QtWidget(Form().Edit7)},
-      {"Button1", QtWidget(Form().Button1)},
+  // Each member with where it lies in the form: a member declared later
+  // lies at a higher address.
+  struct Member {
+    const char* name;
+    const char* at;
+    const TControl* control;
   };
-  for (const auto& [name, member] : members) {
-    ASSERT_NE(member, nullptr) << name;
-    EXPECT_EQ(member->objectName(), QString::fromUtf8(name));
+  const auto member = [](const char* name, auto& field) {
+    return Member{name, reinterpret_cast<const char*>(&field), field};
+  };
+  const Member members[] = {
+      member("GroupBox1", Form().GroupBox1), member("Label1", Form().Label1),
+      member("Label2", Form().Label2),       member("Label3", Form().Label3),
+      member("GroupBox2", Form().GroupBox2), member("Edit1", Form().Edit1),
+      member("Edit2", Form().Edit2),         member("Edit3", Form().Edit3),
+      member("Label4", Form().Label4),       member("Label5", Form().Label5),
+      member("Label6", Form().Label6),       member("Label7", Form().Label7),
+      member("Edit4", Form().Edit4),         member("Edit5", Form().Edit5),
+      member("Edit6", Form().Edit6),         member("Edit7", Form().Edit7),
+      member("Button1", Form().Button1),
+  };
+  const auto* form = reinterpret_cast<const char*>(&Form());
+  const char* previous = form;
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.name);
+    EXPECT_GT(m.at, previous) << "declared out of order";
+    previous = m.at;
+    ASSERT_NE(m.control, nullptr);
+    EXPECT_EQ(m.control->Name(), m.name);
+    EXPECT_EQ(QtWidget(m.control)->objectName(), QString::fromUtf8(m.name));
   }
+  EXPECT_LT(previous, form + sizeof(TForm1));
 }
 
 TEST_F(LayoutTest, WindowOpensAtItsStoredPlaceAndOuterSize) {

@@ -94,7 +94,7 @@ class Operands {
   std::mt19937_64 random_;
 };
 
-using Binary = Extended (*)(const Extended&, const Extended&, FloatFlags&);
+using Binary = Extended (*)(Extended, Extended, FloatFlags&);
 
 struct Pair {
   const char* name;

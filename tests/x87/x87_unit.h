@@ -46,7 +46,7 @@ inline void ClearExceptions() { asm volatile("fnclex"); }
 
 // One binary operation on the unit: st(0) = a, st(1) = b, then `op`.
 #define TURBCALC_X87_BINARY(name, instruction)                                    \
-  inline Extended name(const Extended& a, const Extended& b, FloatFlags& flags) { \
+  inline Extended name(Extended a, Extended b, FloatFlags& flags) { \
     const std::uint16_t saved = ReadControlWord();                                \
     WriteControlWord(kMaskedControlWord);                                         \
     long double x = ToLongDouble(a);                                              \

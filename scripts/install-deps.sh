@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the packages turbcalc needs to build,
 # test and run are missing. Debian 12.
+# Usage: scripts/install-deps.sh [arm64]
+# With "arm64" it adds what the arm64 cross build and its tests need too:
+# the cross compiler, qemu to run the result, and the arm64 libraries beside
+# the amd64 ones (Qt's moc, rcc and uic still come from the amd64 Qt).
 set -euo pipefail
 
 packages=(
@@ -20,6 +24,27 @@ packages=(
   dpkg-dev desktop-file-utils appstream fontconfig lintian debootstrap
 )
 
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+
+case ${1:-} in
+  "") ;;
+  arm64)
+    packages+=(
+      crossbuild-essential-arm64 qemu-user
+      qt6-base-dev:arm64 libgl-dev:arm64
+      libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
+    )
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      "${sudo_cmd[@]}" dpkg --add-architecture arm64
+    fi
+    ;;
+  *)
+    echo "usage: install-deps.sh [arm64]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -32,7 +57,5 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "installing: ${missing[*]}"
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 "${sudo_cmd[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -3,7 +3,9 @@
 # the program needs (each shared library it links, the toolkit's X11 platform
 # plugin, the font package behind "宋体"); unpacked into a folder it holds
 # the installed tree, and the unpacked program opens its window and
-# calculates under a real X server.
+# calculates under a real X server. A cross-built package (arm64) is checked
+# against the target's multiarch libraries, and its program runs through
+# $TURBCALC_EMULATOR (see tests/desktop/desktop_lib.sh).
 #
 # Usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR
 set -euo pipefail
@@ -32,8 +34,17 @@ deb=${debs[0]}
 cp "$deb" "$out/"
 pk_say "package $(basename "$deb")"
 
+# The architecture the program was built for, from its ELF header, and
+# where multiarch keeps that architecture's libraries.
+machine=$(readelf -h "$build/app/turbcalc" | sed -n 's/^ *Machine: *//p')
+case $machine in
+  *X86-64) arch=amd64 triplet=x86_64-linux-gnu ;;
+  AArch64) arch=arm64 triplet=aarch64-linux-gnu ;;
+  *) pk_check "the program's machine is known" "X86-64 or AArch64" "$machine" ;;
+esac
 pk_check "Package" turbcalc "$(dpkg-deb -f "$deb" Package)"
-pk_check "Architecture" "$(dpkg --print-architecture)" "$(dpkg-deb -f "$deb" Architecture)"
+pk_check "Architecture" "${arch:-?}" "$(dpkg-deb -f "$deb" Architecture)"
+pk_check "file name" "turbcalc_$(dpkg-deb -f "$deb" Version)_${arch:-?}.deb" "$(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 pk_say "Depends: $depends"
 # The package names in Depends, one per line, without versions.
@@ -52,11 +63,18 @@ pk_owner() {
   done
 }
 
-# Every library the program links comes from a declared package.
+# Every library the program links comes from a declared package (found in
+# the program's own architecture's library folders, not the build machine's).
 readelf -d "$build/app/turbcalc" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
 [[ -s $work/needed ]] || pk_check "the program links shared libraries" "some" "none"
 while read -r library; do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }')
+  path=""
+  for dir in /usr/lib/"${triplet:-?}" /lib/"${triplet:-?}"; do
+    if [[ -e $dir/$library ]]; then
+      path=$dir/$library
+      break
+    fi
+  done
   OWNER=""
   [[ -z $path ]] || pk_owner "$path"
   owner=$OWNER
@@ -66,7 +84,8 @@ done <"$work/needed"
 
 # What is loaded or drawn with at run time: the X11 platform plugin and the
 # Song face, found where this machine has them.
-plugin=$(dpkg-query -S 'libqxcb.so' 2>/dev/null | head -n 1 | cut -d: -f1) || plugin=""
+plugin=$(dpkg-query -S "*/${triplet:-?}/*/libqxcb.so" 2>/dev/null | head -n 1 | cut -d: -f1) ||
+  plugin=""
 pk_check "the X11 platform plugin's package ($plugin) is declared" yes \
   "$([[ -n $plugin ]] && pk_declares "$plugin" && echo yes || echo no)"
 font=$(fc-match -f '%{file}' 'AR PL SungtiL GB')

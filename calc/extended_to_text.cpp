@@ -22,7 +22,7 @@ constexpr int kMaxTextLength = 23;
 constexpr Extended kTen = Extended::FromInteger(10);
 
 // The nearest integer, ties to even, of a value in [1, 2^63).
-std::uint64_t RoundToInteger(const Extended& b) {
+std::uint64_t RoundToInteger(Extended b) {
   const int shift = 63 - (b.BiasedExponent() - Extended::kBias);
   const std::uint64_t integer = b.Significand() >> shift;
   const std::uint64_t rest = b.Significand() & ((std::uint64_t{1} << shift) - 1);
@@ -63,7 +63,7 @@ char* WriteUnsigned(unsigned value, char* out) {
 
 // The finite, non-zero path for a normal extended (integer bit set, biased
 // exponent 1..0x7FFE); returns the length written into `text`.
-int FormatNormal(const Extended& value, char separator, char* text) {
+int FormatNormal(Extended value, char separator, char* text) {
   const int e = value.BiasedExponent() - Extended::kBias;
   // Arithmetic shift: the floor towards minus infinity also for negative e.
   int E = ((e * 19728) >> 16) + 1;

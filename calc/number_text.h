@@ -16,4 +16,4 @@ std::string ExtendedToText(const Extended& value, char decimalSeparator);
 
 // value * 10^n for a non-negative value and -5120 < n < 5120, each factor
 // applied as one rounded multiplication or division.
-Extended ScaleByPowerOfTen(const Extended& value, int n);
+Extended ScaleByPowerOfTen(Extended value, int n);

@@ -7,7 +7,7 @@
 
 #include "calc/number_text.h"
 
-Extended ScaleByPowerOfTen(const Extended& value, int n) {
+Extended ScaleByPowerOfTen(Extended value, int n) {
   // Low, then Middle, then High: each factor is one rounded step, and the
   // order is part of the result. An overflow on the way gives the infinity.
   if (n == 0) return value;

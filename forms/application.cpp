@@ -1,17 +1,9 @@
 #include "forms/application.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QFont>
-#include <QStyleFactory>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "forms/form.h"
-#include "forms/icon_resource.h"
 #include "forms/message_box.h"
 #include "runtime/decimal_separator.h"
 #include "runtime/float_environment.h"
@@ -19,6 +11,13 @@
 
 TApplication* Application = nullptr;
 void (*InitProc)() = nullptr;
+
+namespace {
+
+// The resource the application's icon is stored under.
+constexpr std::string_view kMainIcon = "MAINICON";
+
+}  // namespace
 
 std::string FileNameOfPath(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -47,12 +46,6 @@ std::string MessageWithFullStop(std::string_view message) {
   // char_traits<char> compares as unsigned char: "." < "a" < any byte >= 0x80.
   if (last.compare(".") > 0) text += '.';
   return text;
-}
-
-std::string ExecutablePath() {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
 }
 
 namespace {
@@ -87,29 +80,18 @@ void DispatchCurrentException(TObject* sender) noexcept {
 TApplication::TApplication(int argc, char** argv)
     : programName_(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "") {
   Application = this;
-  // The form fits its layout to the screen's resolution itself; Qt's own
-  // high-DPI scaling would scale it a second time.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qtArgv_[0] = programName_.data();
-  qt_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
-  // The main window's close ends the program, whatever else is open.
-  QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-  // The face the layout names, and the installed face that draws it.
-  QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL SungtiL GB"));
+  peer_ = CreateApplicationPeer(*this, programName_.data());
 
-  exePath_ = ExecutablePath();
-  if (exePath_.empty()) exePath_ = programName_;
-  exeName_ = FileNameOfPath(exePath_);
-  title_ = ApplicationTitleFromPath(exePath_);
-  icon_ = LoadIconResource(u"MAINICON");
-  if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
+  std::string exePath = ExecutablePath();
+  if (exePath.empty()) exePath = programName_;
+  exeName_ = FileNameOfPath(exePath);
+  title_ = ApplicationTitleFromPath(exePath);
+  peer_->SetIcon(kMainIcon);
 
   ReadDecimalSeparator();
   SetMathErrorNotice([](const std::string& text) {
     ShowStopBox(Application != nullptr ? Application->ExeName() : std::string(), text);
   });
-  qt_->installEventFilter(this);
   // Toolkit start-up may have touched the unit; the program starts from its
   // own state.
   InitFloatEnvironment();
@@ -117,10 +99,9 @@ TApplication::TApplication(int argc, char** argv)
 
 TApplication::~TApplication() {
   SetMathErrorNotice({});
-  while (!components_.empty()) delete components_.back();
   mainForm_ = nullptr;
-  qt_->removeEventFilter(this);
-  qt_.reset();
+  while (!forms_.empty()) forms_.pop_back();
+  peer_.reset();
   if (Application == this) Application = nullptr;
 }
 
@@ -129,24 +110,20 @@ void TApplication::Initialize() {
 }
 
 void TApplication::Run() {
-  running_ = true;
-  // Linux gives a program no start-up show command: the window opens in the
-  // state its description stores.
   if (mainForm_ != nullptr && !terminated_) {
     mainForm_->Show();
-    QApplication::exec();
+    peer_->Run();
   }
-  running_ = false;
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
-  QCoreApplication::quit();
+  peer_->Quit();
 }
 
 void TApplication::HandleException(TObject* sender, const Exception& e) {
   // A drag or press in progress would otherwise keep the mouse.
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  peer_->ReleaseMouse();
   if (dynamic_cast<const EAbort*>(&e) != nullptr) return;
   if (OnException) {
     OnException(sender, e);
@@ -159,20 +136,11 @@ void TApplication::ShowException(const Exception& e) {
   ShowStopBox(title_, MessageWithFullStop(e.Message()));
 }
 
-void TApplication::InsertComponent(TForm* form) { components_.push_back(form); }
-
-void TApplication::RemoveComponent(TForm* form) {
-  components_.erase(std::remove(components_.begin(), components_.end(), form), components_.end());
-  if (mainForm_ == form) mainForm_ = nullptr;
+void TApplication::LocaleChanged() {
+  RunEventHandler(this, [] { ReadDecimalSeparator(); });
 }
 
-void TApplication::AdoptMainForm(TForm* form) {
+void TApplication::Adopt(TForm* form) {
+  forms_.emplace_back(form);
   if (mainForm_ == nullptr) mainForm_ = form;
-}
-
-bool TApplication::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == qt_.get() && event->type() == QEvent::LocaleChange) {
-    RunEventHandler(watched, [] { ReadDecimalSeparator(); });
-  }
-  return QObject::eventFilter(watched, event);
 }

@@ -1,10 +1,7 @@
-// The application object: title, icon, help file, the forms it owns, the
-// message loop, and the way an exception from an event handler reaches the
-// user.
+// The application object: title, help file, the forms it owns, the message
+// loop, and the way an exception from an event handler reaches the user.
 #pragma once
 
-#include <QIcon>
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <new>
@@ -12,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/classes.h"
+#include "forms/toolkit.h"
 #include "runtime/exceptions.h"
 
-class QApplication;
 class TForm;
-
-// The sender of an event, and the owner of a component.
-using TObject = QObject;
-using TComponent = QObject;
 
 // The title an executable's path gives: the part after the last "/", cut at
 // its first ".", lowercased (ASCII letters) from the second byte on.
@@ -32,24 +26,15 @@ std::string FileNameOfPath(std::string_view path);
 // message is empty or its last (UTF-8) character sorts at or below ".".
 std::string MessageWithFullStop(std::string_view message);
 
-// The full path of the running executable, empty when the system cannot
-// tell.
-std::string ExecutablePath();
-
 // Called by TApplication::Initialize() when set. The program sets none.
 extern void (*InitProc)();
 
-class TApplication : public QObject {
-  Q_OBJECT
-
+class TApplication : public TComponent {
  public:
-  // Creates the toolkit's application object. Only argv[0] is passed on:
-  // the program takes no command-line arguments, the toolkit's included.
+  // Starts the toolkit. Only argv[0] is passed on: the program takes no
+  // command-line arguments, the toolkit's included.
   TApplication(int argc, char** argv);
   ~TApplication() override;
-
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
 
   void Initialize();
 
@@ -57,8 +42,8 @@ class TApplication : public QObject {
   const std::string& HelpFile() const { return helpFile_; }
   void SetHelpFile(std::string path) { helpFile_ = std::move(path); }
 
-  // Creates a form owned by the application. `reference` points at the new
-  // form's storage before its constructor runs and is emptied again when the
+  // Creates a form that the application owns. `reference` points at the
+  // new form before its constructor runs and is emptied again when the
   // constructor fails. The first form created becomes the main window.
   template <class TFormClass>
   void CreateForm(TFormClass*& reference);
@@ -67,13 +52,12 @@ class TApplication : public QObject {
   // is terminated.
   void Run();
   void Terminate();
-  bool Terminated() const { return terminated_; }
-  bool Running() const { return running_; }
 
   TForm* MainForm() const { return mainForm_; }
   const std::string& Title() const { return title_; }
   const std::string& ExeName() const { return exeName_; }
-  const QIcon& Icon() const { return icon_; }
+  // The toolkit's side of the application.
+  TApplicationPeer& Peer() const { return *peer_; }
 
   // The exception dispatch: an EAbort is dropped, any other exception goes
   // to OnException when set, else to ShowException.
@@ -83,28 +67,22 @@ class TApplication : public QObject {
   void ShowException(const Exception& e);
   std::function<void(TObject* sender, const Exception& e)> OnException;
 
-  // Forms owned by the application are destroyed with it.
-  void InsertComponent(TForm* form);
-  void RemoveComponent(TForm* form);
+  // Called by the toolkit when the regional settings changed.
+  void LocaleChanged();
 
  private:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void AdoptMainForm(TForm* form);
+  void Adopt(TForm* form);
 
   std::string programName_;
-  int qtArgc_ = 1;
-  char* qtArgv_[2] = {nullptr, nullptr};
-  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<TApplicationPeer> peer_;
 
-  std::string exePath_;
   std::string exeName_;
   std::string title_;
   std::string helpFile_;
-  QIcon icon_;
-  std::vector<TForm*> components_;
+  // Destroyed before the toolkit, newest first.
+  std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
-  bool running_ = false;
 };
 
 // The one application object while it exists.
@@ -128,6 +106,10 @@ void RunEventHandler(TObject* sender, Handler&& handler) noexcept {
 
 template <class TFormClass>
 void TApplication::CreateForm(TFormClass*& reference) {
+  // The form's storage comes first so that `reference` already points at it
+  // while the constructor runs, as handlers the constructor binds may use
+  // it. The list has room beforehand: adopting the form cannot fail.
+  forms_.reserve(forms_.size() + 1);
   void* storage = ::operator new(sizeof(TFormClass));
   reference = static_cast<TFormClass*>(storage);
   TFormClass* form = nullptr;
@@ -139,5 +121,5 @@ void TApplication::CreateForm(TFormClass*& reference) {
     throw;
   }
   reference = form;
-  AdoptMainForm(form);
+  Adopt(form);
 }

@@ -1,220 +1,37 @@
 #include "forms/controls.h"
 
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QEvent>
-#include <QFocusEvent>
-#include <QFontMetrics>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QSignalBlocker>
-#include <algorithm>
-#include <limits>
+#include "forms/application.h"
+#include "forms/form.h"
 
-TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent) { setFocusPolicy(Qt::NoFocus); }
-
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {
-  setTextFormat(Qt::PlainText);
-  setFocusPolicy(Qt::NoFocus);
+TControl::TControl(TForm& form, TControlKind kind, std::string name, TControl* parent)
+    : TComponent(std::move(name)), parent_(parent) {
+  peer_ =
+      form.Peer().CreateControl(kind, Name(), parent != nullptr ? &parent->Peer() : nullptr, *this);
 }
 
-void TLabel::SetCaption(const QString& caption) {
-  setText(caption);
-  AdjustBounds();
+TControl::~TControl() = default;
+
+TGroupBox::TGroupBox(TForm& form, std::string name, TControl* parent)
+    : TControl(form, TControlKind::GroupBox, std::move(name), parent) {}
+
+TLabel::TLabel(TForm& form, std::string name, TControl* parent)
+    : TControl(form, TControlKind::Label, std::move(name), parent) {}
+
+TEdit::TEdit(TForm& form, std::string name, TControl* parent)
+    : TControl(form, TControlKind::Edit, std::move(name), parent) {}
+
+std::string TEdit::Text() const { return Peer().Text(); }
+
+void TEdit::SetText(const std::string& text) {
+  Peer().SetText(text);
+  Peer().ShowFromStart();
 }
 
-void TLabel::AdjustBounds() {
-  const QFontMetrics metrics(font());
-  resize(metrics.horizontalAdvance(text()), metrics.height());
-}
+TButton::TButton(TForm& form, std::string name, TControl* parent)
+    : TControl(form, TControlKind::Button, std::move(name), parent) {}
 
-void TLabel::changeEvent(QEvent* event) {
-  QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) AdjustBounds();
-}
-
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-  setMaxLength(std::numeric_limits<int>::max());
-  setFocusPolicy(Qt::StrongFocus);
-  // textEdited comes before textChanged, so a change seen only by the
-  // latter was made by the program.
-  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { TextEdited(text); });
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { TextChanged(text); });
-  // An edit moves the caret to where typing goes on; any other move ends the
-  // run of typing.
-  connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-    if (typingEnd_ != now) typingEnd_.reset();
+void TButton::Clicked() {
+  RunEventHandler(this, [&] {
+    if (handlerForm_ != nullptr && onClick_ != nullptr) (handlerForm_->*onClick_)(this);
   });
-}
-
-void TEdit::TextEdited(const QString& text) {
-  // Characters typed on where the last edit left the caret extend that edit:
-  // one undo takes back the whole run.
-  const int caret = cursorPosition();
-  const qsizetype added = text.size() - currentText_.size();
-  const bool continues =
-      typingEnd_ && added > 0 && caret - added == *typingEnd_ &&
-      QStringView(text).left(*typingEnd_) == QStringView(currentText_).left(*typingEnd_) &&
-      QStringView(text).mid(caret) == QStringView(currentText_).mid(*typingEnd_);
-  if (!continues) undoText_ = currentText_;
-  typingEnd_ = hasSelectedText() ? std::nullopt : std::optional<int>(caret);
-  currentText_ = text;
-  ScheduleHistoryReset();
-}
-
-void TEdit::TextChanged(const QString& text) {
-  if (text == currentText_) return;
-  if (undoing_) {
-    undoText_ = currentText_;
-  } else {
-    undoText_.reset();
-  }
-  typingEnd_.reset();
-  currentText_ = text;
-  ScheduleHistoryReset();
-}
-
-void TEdit::ScheduleHistoryReset() {
-  if (resetPending_) return;
-  resetPending_ = true;
-  // Not from inside the change: Qt is still finishing it.
-  QMetaObject::invokeMethod(
-      this, [this] { ResetHistory(); }, Qt::QueuedConnection);
-}
-
-void TEdit::ResetHistory() {
-  resetPending_ = false;
-  if (composing_) return;
-  const bool readOnly = isReadOnly();
-  if (!readOnly && !isUndoAvailable() && !isRedoAvailable()) return;
-
-  // Setting the text empties Qt's history; the same text keeps the view, and
-  // caret, selection and modified flag are put back as they were.
-  const int cursor = cursorPosition();
-  const int start = selectionStart();
-  const int length = selectionLength();
-  const bool modified = isModified();
-  const QSignalBlocker blocker(this);
-  setText(text());
-  if (length <= 0) {
-    setCursorPosition(cursor);
-  } else if (cursor == start) {
-    setSelection(start + length, -length);
-  } else {
-    setSelection(start, length);
-  }
-  setModified(modified);
-}
-
-void TEdit::Undo() {
-  if (!CanUndo()) return;
-  const QString replaced = text();
-  const QString restored = *undoText_;
-  undoing_ = true;
-  setText(restored);
-  undoing_ = false;
-  setModified(true);
-
-  // The text that came back is selected; when some was only removed, the
-  // caret stands where it was.
-  const auto prefix =
-      std::mismatch(restored.begin(), restored.end(), replaced.begin(), replaced.end()).first -
-      restored.begin();
-  const qsizetype room = std::min(restored.size(), replaced.size()) - prefix;
-  qsizetype suffix = 0;
-  while (suffix < room &&
-         restored[restored.size() - 1 - suffix] == replaced[replaced.size() - 1 - suffix]) {
-    ++suffix;
-  }
-  const auto begin = static_cast<int>(prefix);
-  const auto back = static_cast<int>(restored.size() - prefix - suffix);
-  if (back > 0) {
-    setSelection(begin, back);
-  } else {
-    setCursorPosition(begin);
-  }
-}
-
-QMenu* TEdit::CreateContextMenu() {
-  QMenu* menu = createStandardContextMenu();
-  // The entries are known by the slots Qt connected them to, by name in
-  // older versions and by pointer in newer ones.
-  const auto detach = [this](QAction* action, void (QLineEdit::*slot)(), const char* name) {
-    return disconnect(action, &QAction::triggered, this, slot) ||
-           disconnect(action, SIGNAL(triggered()), this, name);
-  };
-  for (QAction* action : menu->actions()) {
-    if (detach(action, &QLineEdit::undo, SLOT(undo()))) {
-      action->setEnabled(CanUndo());
-      connect(action, &QAction::triggered, this, [this] { Undo(); });
-    } else if (detach(action, &QLineEdit::redo, SLOT(redo()))) {
-      // Undo itself redoes.
-      action->setVisible(false);
-    }
-  }
-  return menu;
-}
-
-void TEdit::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = CreateContextMenu();
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
-}
-
-void TEdit::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Undo)) {
-    Undo();
-    event->accept();
-    return;
-  }
-  if (event->matches(QKeySequence::Redo)) {
-    event->accept();
-    return;
-  }
-  QLineEdit::keyPressEvent(event);
-}
-
-void TEdit::inputMethodEvent(QInputMethodEvent* event) {
-  QLineEdit::inputMethodEvent(event);
-  composing_ = !event->preeditString().isEmpty();
-  if (!composing_) ScheduleHistoryReset();
-}
-
-void TEdit::AdjustHeight() { resize(width(), QFontMetrics(font()).height() + 8); }
-
-void TEdit::changeEvent(QEvent* event) {
-  QLineEdit::changeEvent(event);
-  if (event->type() == QEvent::FontChange) AdjustHeight();
-}
-
-void TEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  const Qt::FocusReason reason = event->reason();
-  const bool returning =
-      focusParked_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
-  focusParked_ = false;
-  if (reason != Qt::MouseFocusReason && !returning) selectAll();
-}
-
-void TEdit::focusOutEvent(QFocusEvent* event) {
-  const Qt::FocusReason reason = event->reason();
-  focusParked_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-  QLineEdit::focusOutEvent(event);
-}
-
-TButton::TButton(QWidget* parent) : QPushButton(parent) {
-  // Outside a dialog an auto-default button is the default one while it has
-  // the focus, and only then.
-  setAutoDefault(true);
-  setFocusPolicy(Qt::StrongFocus);
-}
-
-void TButton::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-    event->ignore();
-    return;
-  }
-  QPushButton::keyPressEvent(event);
 }

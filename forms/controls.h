@@ -1,100 +1,92 @@
-// The kinds of control a form description can hold.
-//
-// They add no meta-object of their own: Qt then knows each as the class it
-// extends, and accessibility finds its built-in handling for them at once
-// instead of searching plugins for an unknown class name.
+// The kinds of control a form description can hold. A form creates and
+// owns them; each owns its toolkit peer.
 #pragma once
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QString>
+#include <memory>
 #include <optional>
+#include <string>
 
-class QMenu;
+#include "forms/classes.h"
+#include "forms/toolkit.h"
+
+class TForm;
+
+class TControl : public TComponent {
+ public:
+  ~TControl() override;
+
+  // The group box it lies in; null for the form's client area.
+  TControl* Parent() const { return parent_; }
+  // The toolkit's side of the control.
+  TControlPeer& Peer() const { return *peer_; }
+
+  // Called by the toolkit when the control is clicked.
+  virtual void Clicked() {}
+
+ protected:
+  TControl(TForm& form, TControlKind kind, std::string name, TControl* parent);
+
+ private:
+  friend class TForm;
+
+  // Takes the focus from the keyboard.
+  virtual bool TabStop() const { return false; }
+
+  TControl* parent_;
+  std::unique_ptr<TControlPeer> peer_;
+  // A font of its own instead of its parent's.
+  std::optional<TFont> font_;
+};
 
 // A captioned frame around other controls; never takes the focus.
-class TGroupBox : public QGroupBox {
+class TGroupBox : public TControl {
  public:
   static constexpr const char* kClassName = "TGroupBox";
 
-  explicit TGroupBox(QWidget* parent = nullptr);
+  TGroupBox(TForm& form, std::string name, TControl* parent);
 };
 
 // A static caption, always exactly as large as its text in its font. A
 // form that scales nothing keeps the stored size, which is that measure.
-class TLabel : public QLabel {
+class TLabel : public TControl {
  public:
   static constexpr const char* kClassName = "TLabel";
 
-  explicit TLabel(QWidget* parent = nullptr);
-  void SetCaption(const QString& caption);
-  void AdjustBounds();
-
- protected:
-  void changeEvent(QEvent* event) override;
+  TLabel(TForm& form, std::string name, TControl* parent);
 };
 
-// A single-line field with no length limit of its own, as high as its
-// font's character cell plus 8. Entered by the keyboard or as the window's
-// first focus, it selects all of its text; a mouse press places the caret;
-// a window that is merely activated again leaves caret and selection alone.
-//
-// It keeps one level of undo: Undo (key or menu) swaps the text with the one
-// before the last edit (a run of typing counts as one), so pressing it again
-// redoes the edit; Redo does nothing. A text set by the program empties it.
-// Qt's own unlimited history is dropped after every change, so memory stays
-// bounded.
-class TEdit : public QLineEdit {
+// A single-line field with no length limit of its own.
+class TEdit : public TControl {
  public:
   static constexpr const char* kClassName = "TEdit";
 
-  explicit TEdit(QWidget* parent = nullptr);
-  void AdjustHeight();
+  TEdit(TForm& form, std::string name, TControl* parent);
 
-  bool CanUndo() const { return undoText_.has_value() && !isReadOnly(); }
-  void Undo();
-  // The context menu, its Undo being ours.
-  QMenu* CreateContextMenu();
-
- protected:
-  void changeEvent(QEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  // The whole text.
+  std::string Text() const;
+  // Replaces the whole text, shown from its start; the field's undo level
+  // is emptied, as after any text the program sets.
+  void SetText(const std::string& text);
 
  private:
-  void TextEdited(const QString& text);
-  void TextChanged(const QString& text);
-  void ScheduleHistoryReset();
-  void ResetHistory();
-
-  // Lost the focus only because its window stopped being active.
-  bool focusParked_ = false;
-  // The text after the last change, and the one before it while it can be
-  // restored.
-  QString currentText_;
-  std::optional<QString> undoText_;
-  // Where the caret stands after the last edit while typing goes on there.
-  std::optional<int> typingEnd_;
-  bool undoing_ = false;
-  bool resetPending_ = false;
-  // An input method is composing: resetting now would cancel its text.
-  bool composing_ = false;
+  bool TabStop() const override { return true; }
 };
 
-// A push button that is the default button exactly while it has the focus:
-// drawn so, and clicked by Enter without Shift, Ctrl or Alt. Space clicks
-// it as always; Esc does nothing.
-class TButton : public QPushButton {
+// A push button; a click runs OnClick with the button as the sender.
+class TButton : public TControl {
  public:
   static constexpr const char* kClassName = "TButton";
 
-  explicit TButton(QWidget* parent = nullptr);
+  TButton(TForm& form, std::string name, TControl* parent);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void Clicked() override;
+
+ private:
+  friend class TForm;
+
+  bool TabStop() const override { return true; }
+
+  // Bound by the form to the method the description names.
+  TForm* handlerForm_ = nullptr;
+  void (TForm::*onClick_)(TObject* Sender) = nullptr;
 };

@@ -1,21 +1,11 @@
 #include "forms/form.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QPalette>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWindow>
-#include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
-#include "forms/controls.h"
 #include "forms/mul_div.h"
-#include "forms/resources.h"
+#include "forms/xml_reader.h"
 #include "runtime/decimal_separator.h"
 
 namespace {
@@ -24,54 +14,73 @@ std::optional<int> g_textHeightOverride;
 
 // A stored property value: the one child element of a <property>.
 struct PropertyValue {
-  QString kind;  // rect, string, cstring, number, bool, enum, set, font
-  QString text;
-  QRect rect;
-  QString family;
+  std::string kind;  // rect, string, cstring, number, bool, enum, set, font
+  std::string text;
+  TRect rect;
+  std::string family;
 };
 
-// The parts of a font a control stores; a control that stores any of them
+// What a control stores of its font; a control that stores any of it
 // has a font of its own instead of its parent's.
 struct StoredFont {
-  std::optional<QString> family;
+  std::optional<std::string> family;
   std::optional<int> height;
-  std::optional<QPalette::ColorRole> colour;
+  std::optional<TSystemColour> colour;
   bool any = false;
 };
 
-// The system colours a description may name, as palette roles.
-std::optional<QPalette::ColorRole> SystemColour(const QString& name) {
-  if (name == u"clBtnFace") return QPalette::Button;
-  if (name == u"clBtnText") return QPalette::ButtonText;
-  if (name == u"clWindow") return QPalette::Base;
-  if (name == u"clWindowText") return QPalette::Text;
+// A decimal integer, as the description writes numbers: an optional sign
+// and digits, with blanks around them allowed.
+std::optional<int> ParseInt(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  if (text.empty() || (plus && text.front() == '-')) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The system colours a description may name.
+std::optional<TSystemColour> SystemColour(std::string_view name) {
+  if (name == "clBtnFace") return TSystemColour::BtnFace;
+  if (name == "clBtnText") return TSystemColour::BtnText;
+  if (name == "clWindow") return TSystemColour::Window;
+  if (name == "clWindowText") return TSystemColour::WindowText;
   return std::nullopt;
 }
 
-// Character sets exist for 8-bit text only; Qt's text is Unicode, so a
-// stored charset is checked and has no further effect.
-bool KnownCharset(const QString& name) {
-  static constexpr std::u16string_view kCharsets[] = {
-      u"ANSI_CHARSET",    u"DEFAULT_CHARSET", u"SYMBOL_CHARSET",      u"SHIFTJIS_CHARSET",
-      u"HANGEUL_CHARSET", u"GB2312_CHARSET",  u"CHINESEBIG5_CHARSET", u"OEM_CHARSET"};
-  return std::any_of(std::begin(kCharsets), std::end(kCharsets),
-                     [&](std::u16string_view known) { return name == QStringView(known); });
+// Character sets exist for 8-bit text only; every toolkit here draws
+// Unicode text, so a stored charset is checked and has no further effect.
+bool KnownCharset(std::string_view name) {
+  static constexpr std::string_view kCharsets[] = {
+      "ANSI_CHARSET",    "DEFAULT_CHARSET", "SYMBOL_CHARSET",      "SHIFTJIS_CHARSET",
+      "HANGEUL_CHARSET", "GB2312_CHARSET",  "CHINESEBIG5_CHARSET", "OEM_CHARSET"};
+  return std::find(std::begin(kCharsets), std::end(kCharsets), name) != std::end(kCharsets);
 }
 
 // The font properties a form and its controls share, kept in `stored`;
 // false for any other property.
-bool ReadFontProperty(const QString& name, const PropertyValue& value, StoredFont& stored) {
-  bool number = false;
-  const int n = value.text.toInt(&number);
-  if (name == u"font" && value.kind == u"font") {
+bool ReadFontProperty(std::string_view name, const PropertyValue& value, StoredFont& stored) {
+  const std::optional<int> number = ParseInt(value.text);
+  if (name == "font" && value.kind == "font") {
     stored.family = value.family;
-  } else if (name == u"fontHeight" && value.kind == u"number" && number) {
-    stored.height = n;
-  } else if (name == u"fontCharset" && KnownCharset(value.text)) {
+  } else if (name == "fontHeight" && value.kind == "number" && number) {
+    stored.height = *number;
+  } else if (name == "fontCharset" && KnownCharset(value.text)) {
     // checked only, see KnownCharset
-  } else if (name == u"fontColor" && SystemColour(value.text)) {
+  } else if (name == "fontColor" && SystemColour(value.text)) {
     stored.colour = SystemColour(value.text);
-  } else if (name == u"fontStyle" && value.kind == u"set" && value.text.isEmpty()) {
+  } else if (name == "fontStyle" && value.kind == "set" && value.text.empty()) {
     // the plain style, which every font starts with
   } else {
     return false;
@@ -80,173 +89,42 @@ bool ReadFontProperty(const QString& name, const PropertyValue& value, StoredFon
   return true;
 }
 
-// The client area. It scrolls a control that takes the focus fully into
-// view, whatever moved the focus, and only then; Qt's own scroll area
-// would chase the text cursor of a field instead, with extra margins.
-class TScrollBox final : public QScrollArea {
- public:
-  explicit TScrollBox(QWidget* parent) : QScrollArea(parent) {}
-
-  void ScrollInView(QWidget* control) {
-    const QRect area(control->mapTo(widget(), QPoint(0, 0)), control->size());
-    const QSize view = viewport()->size();
-    ScrollAxis(horizontalScrollBar(), area.left(), area.right() + 1, view.width());
-    ScrollAxis(verticalScrollBar(), area.top(), area.bottom() + 1, view.height());
-  }
-
- protected:
-  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-
- private:
-  // The least scrolling that shows [begin, end); its beginning wins when
-  // the view is too small for all of it.
-  static void ScrollAxis(QScrollBar* bar, int begin, int end, int view) {
-    if (end > bar->value() + view) bar->setValue(end - view);
-    if (begin < bar->value()) bar->setValue(begin);
-  }
-};
-
 // A negative height is the character height without internal leading,
-// which is what a pixel size means to Qt.
-void ApplyFontHeight(QFont& font, int height) {
-  if (height != 0) font.setPixelSize(height < 0 ? -height : height);
+// which is what a pixel size means to the toolkits.
+void ApplyFontHeight(TFont& font, int height) {
+  if (height != 0) font.pixelSize = height < 0 ? -height : height;
 }
 
-}  // namespace
-
-void TForm::SetTextHeightOverride(std::optional<int> height) { g_textHeightOverride = height; }
-
-TForm::TForm(TComponent* owner, std::string_view className,
-             std::span<const TPublishedMethod> methods)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      owner_(owner),
-      className_(className) {
-  const QString name =
-      QString::fromUtf8(className.data(), static_cast<qsizetype>(className.size()));
-  const QString path = FindResource(kRcDataResource, name);
-  if (path.isEmpty()) throw EResNotFound("Resource " + className_ + " not found");
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw EResNotFound("Resource " + className_ + " not found");
-
-  auto* scrollBox = new TScrollBox(this);
-  scrollArea_ = scrollBox;
-  scrollArea_->setFrameShape(QFrame::NoFrame);
-  scrollArea_->setFocusPolicy(Qt::NoFocus);
-  scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
-  scrollArea_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  canvas_ = new QWidget(scrollArea_);
-
-  QXmlStreamReader xml(&file);
-  ReadDescription(xml, methods);
-
-  for (const PendingBuddy& pending : buddies_) {
-    auto* label = static_cast<TLabel*>(pending.label);
-    label->setBuddy(FindComponent(pending.buddy.toStdString(), "control"));
-  }
-  OrderTabs();
-  FitToScreen();
-
-  // The controls keep their places: the surface is exactly their extent and
-  // the client area scrolls over it when it is smaller.
-  int right = 0;
-  int bottom = 0;
-  for (QWidget* control : controls_) {
-    if (control->parentWidget() != canvas_) continue;
-    right = std::max(right, control->x() + control->width());
-    bottom = std::max(bottom, control->y() + control->height());
-  }
-  canvas_->resize(right, bottom);
-  scrollArea_->setWidget(canvas_);
-  scrollArea_->setGeometry(rect());
-  connect(qApp, &QApplication::focusChanged, this, [this, scrollBox](QWidget*, QWidget* now) {
-    if (now != nullptr && canvas_->isAncestorOf(now)) scrollBox->ScrollInView(now);
-  });
-
-  resize(designedBounds_.size());
-  move(designedBounds_.topLeft());
-
-  if (auto* application = qobject_cast<TApplication*>(owner_)) application->InsertComponent(this);
-}
-
-TForm::~TForm() {
-  if (auto* application = qobject_cast<TApplication*>(owner_)) application->RemoveComponent(this);
-}
-
-void TForm::Fail(const QXmlStreamReader& xml, const QString& what) const {
-  throw Exception("Error reading " + className_ + " at line " + std::to_string(xml.lineNumber()) +
-                  ": " + what.toStdString());
-}
-
-QWidget* TForm::FindComponent(std::string_view name, const char* className) const {
-  const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  for (QWidget* control : controls_) {
-    if (control->objectName() == wanted) return control;
-  }
-  FailComponent(name, className);
-}
-
-void TForm::FailComponent(std::string_view name, const char* className) const {
-  throw Exception(className_ + " has no component " + std::string(name) + " of class " + className);
-}
-
-void TForm::ReadDescription(QXmlStreamReader& xml, std::span<const TPublishedMethod> methods) {
-  if (!xml.readNextStartElement() || xml.name() != u"ui") Fail(xml, "not a form description");
-  bool formRead = false;
-  while (xml.readNextStartElement()) {
-    if (xml.name() == u"class") {
-      const QString stored = xml.readElementText();
-      if (stored.compare(QString::fromStdString(className_), Qt::CaseInsensitive) != 0) {
-        Fail(xml, "the description is for class " + stored);
-      }
-    } else if (xml.name() == u"widget" && !formRead) {
-      ReadFormElement(xml, methods);
-      formRead = true;
-    } else if (xml.name() == u"resources" || xml.name() == u"connections") {
-      xml.skipCurrentElement();
-    } else {
-      Fail(xml, "unexpected element " + xml.name().toString());
-    }
-  }
-  if (xml.hasError()) Fail(xml, xml.errorString());
-  if (!formRead) Fail(xml, "no form");
-}
-
-namespace {
-
-PropertyValue ReadPropertyValue(QXmlStreamReader& xml, bool& ok) {
+PropertyValue ReadPropertyValue(TXmlReader& xml, bool& ok) {
   PropertyValue value;
   int values = 0;
-  while (xml.readNextStartElement()) {
+  while (xml.ReadNextStartElement()) {
     ++values;
-    value.kind = xml.name().toString();
-    if (value.kind == u"rect") {
-      int parts[4] = {0, 0, 0, 0};
+    value.kind = xml.Name();
+    if (value.kind == "rect") {
+      int numbers[4] = {0, 0, 0, 0};
       int seen = 0;
-      while (xml.readNextStartElement()) {
-        static constexpr std::u16string_view kNames[] = {u"x", u"y", u"width", u"height"};
-        const auto* at = std::find(std::begin(kNames), std::end(kNames), xml.name());
-        bool number = false;
-        const int n = xml.readElementText().toInt(&number);
+      while (xml.ReadNextStartElement()) {
+        static constexpr std::string_view kNames[] = {"x", "y", "width", "height"};
+        const auto* at = std::find(std::begin(kNames), std::end(kNames), xml.Name());
+        const std::optional<int> number = ParseInt(xml.ReadElementText());
         if (at == std::end(kNames) || !number) ok = false;
-        if (at != std::end(kNames)) parts[at - std::begin(kNames)] = n;
+        if (at != std::end(kNames)) numbers[at - std::begin(kNames)] = number.value_or(0);
         ++seen;
       }
       if (seen != 4) ok = false;
-      value.rect = QRect(parts[0], parts[1], parts[2], parts[3]);
-    } else if (value.kind == u"font") {
-      while (xml.readNextStartElement()) {
-        if (xml.name() == u"family") {
-          value.family = xml.readElementText();
+      value.rect = TRect{numbers[0], numbers[1], numbers[2], numbers[3]};
+    } else if (value.kind == "font") {
+      while (xml.ReadNextStartElement()) {
+        if (xml.Name() == "family") {
+          value.family = xml.ReadElementText();
         } else {
           ok = false;
-          xml.skipCurrentElement();
+          xml.SkipCurrentElement();
         }
       }
     } else {
-      value.text = xml.readElementText();
+      value.text = xml.ReadElementText();
     }
   }
   if (values != 1) ok = false;
@@ -255,91 +133,163 @@ PropertyValue ReadPropertyValue(QXmlStreamReader& xml, bool& ok) {
 
 }  // namespace
 
-void TForm::ReadFormElement(QXmlStreamReader& xml, std::span<const TPublishedMethod> methods) {
-  if (xml.attributes().value(QLatin1String("class")) != u"QWidget")
-    Fail(xml, "the form is not a QWidget");
-  setObjectName(xml.attributes().value(QLatin1String("name")).toString());
+void TForm::SetTextHeightOverride(std::optional<int> height) { g_textHeightOverride = height; }
 
-  QFont formFont = font();
+TForm::TForm(TComponent* /*owner*/, std::string_view className,
+             std::span<const TPublishedMethod> methods)
+    : className_(className) {
+  const std::optional<std::string> description = LoadResource("rcdata", className_);
+  if (!description) throw EResNotFound("Resource " + className_ + " not found");
+
+  peer_ = CreateFormPeer(*this);
+  TXmlReader xml(*description);
+  ReadDescription(xml, methods);
+
+  for (const PendingBuddy& pending : buddies_) {
+    pending.label->Peer().SetBuddy(FindComponent(pending.buddy, "control")->Peer());
+  }
+  OrderTabs();
+  FitToScreen();
+
+  // The controls keep their places: the surface is exactly their extent and
+  // the client area scrolls over it when it is smaller.
+  TSize extent;
+  for (const auto& control : controls_) {
+    if (control->Parent() != nullptr) continue;
+    const TRect bounds = control->Peer().Bounds();
+    extent.width = std::max(extent.width, bounds.x + bounds.width);
+    extent.height = std::max(extent.height, bounds.y + bounds.height);
+  }
+  peer_->Place(extent, designedBounds_);
+}
+
+TForm::~TForm() = default;
+
+void TForm::Fail(const TXmlReader& xml, const std::string& what) const {
+  throw Exception("Error reading " + className_ + " at line " + std::to_string(xml.LineNumber()) +
+                  ": " + what);
+}
+
+TControl* TForm::FindComponent(std::string_view name, const char* className) const {
+  for (const auto& control : controls_) {
+    if (control->Name() == name) return control.get();
+  }
+  FailComponent(name, className);
+}
+
+void TForm::FailComponent(std::string_view name, const char* className) const {
+  throw Exception(className_ + " has no component " + std::string(name) + " of class " + className);
+}
+
+void TForm::ReadDescription(TXmlReader& xml, std::span<const TPublishedMethod> methods) {
+  if (!xml.ReadNextStartElement() || xml.Name() != "ui") {
+    Fail(xml, xml.HasError() ? xml.ErrorString() : "not a form description");
+  }
+  bool formRead = false;
+  while (xml.ReadNextStartElement()) {
+    if (xml.Name() == "class") {
+      const std::string stored = xml.ReadElementText();
+      if (!EqualsIgnoringAsciiCase(stored, className_)) {
+        Fail(xml, "the description is for class " + stored);
+      }
+    } else if (xml.Name() == "widget" && !formRead) {
+      ReadFormElement(xml, methods);
+      formRead = true;
+    } else if (xml.Name() == "resources" || xml.Name() == "connections") {
+      xml.SkipCurrentElement();
+    } else {
+      Fail(xml, "unexpected element " + xml.Name());
+    }
+  }
+  if (xml.HasError()) Fail(xml, xml.ErrorString());
+  if (!formRead) Fail(xml, "no form");
+}
+
+void TForm::ReadFormElement(TXmlReader& xml, std::span<const TPublishedMethod> methods) {
+  if (xml.Attribute("class") != "QWidget") Fail(xml, "the form is not a QWidget");
+  peer_->SetName(xml.Attribute("name"));
+
   StoredFont stored;
-  std::optional<QPalette::ColorRole> colour;
+  std::optional<TSystemColour> colour;
   bool propertiesDone = false;
   const auto finishProperties = [&] {
     if (propertiesDone) return;
     propertiesDone = true;
-    if (stored.family) formFont.setFamily(*stored.family);
+    TFont formFont;
+    if (stored.family) formFont.family = *stored.family;
     if (stored.height) ApplyFontHeight(formFont, *stored.height);
-    if (stored.any) setFont(formFont);
-    QPalette palette = this->palette();
-    if (colour) palette.setColor(QPalette::Window, palette.color(*colour));
-    if (stored.colour) palette.setColor(QPalette::WindowText, palette.color(*stored.colour));
-    setPalette(palette);
-    canvas_->setAutoFillBackground(true);
+    if (stored.any) {
+      font_ = formFont;
+      peer_->SetFont(formFont);
+    }
+    peer_->SetColours(colour, stored.colour);
   };
 
-  while (xml.readNextStartElement()) {
-    if (xml.name() == u"widget") {
+  while (xml.ReadNextStartElement()) {
+    if (xml.Name() == "widget") {
       finishProperties();
-      ReadControl(xml, canvas_, methods);
+      ReadControl(xml, nullptr, methods);
       continue;
     }
-    if (xml.name() != u"property" || propertiesDone)
-      Fail(xml, "unexpected " + xml.name().toString());
-    const QString name = xml.attributes().value(QLatin1String("name")).toString();
+    if (xml.Name() != "property" || propertiesDone) Fail(xml, "unexpected " + xml.Name());
+    const std::string name = xml.Attribute("name");
     bool ok = true;
     const PropertyValue value = ReadPropertyValue(xml, ok);
-    bool number = false;
-    const int n = value.text.toInt(&number);
-    if (name == u"geometry" && value.kind == u"rect") {
+    const std::optional<int> number = ParseInt(value.text);
+    if (name == "geometry" && value.kind == "rect") {
       designedBounds_ = value.rect;
-    } else if (name == u"windowTitle" && value.kind == u"string") {
-      setWindowTitle(value.text);
+    } else if (name == "windowTitle" && value.kind == "string") {
+      peer_->SetCaption(value.text);
     } else if (ReadFontProperty(name, value, stored)) {
-    } else if (name == u"color" && SystemColour(value.text)) {
+    } else if (name == "color" && SystemColour(value.text)) {
       colour = SystemColour(value.text);
-    } else if (name == u"oldCreateOrder" && value.kind == u"bool") {
+    } else if (name == "oldCreateOrder" && value.kind == "bool") {
       // Creation notifications run after construction either way: the form
       // has none.
-    } else if (name == u"pixelsPerInch" && value.kind == u"number" && number && n > 0) {
-      designedPixelsPerInch_ = n;
-    } else if (name == u"textHeight" && value.kind == u"number" && number && n > 0) {
-      designedTextHeight_ = n;
+    } else if (name == "pixelsPerInch" && value.kind == "number" && number && *number > 0) {
+      designedPixelsPerInch_ = *number;
+    } else if (name == "textHeight" && value.kind == "number" && number && *number > 0) {
+      designedTextHeight_ = *number;
     } else {
       ok = false;
     }
-    if (xml.hasError()) Fail(xml, xml.errorString());
+    if (xml.HasError()) Fail(xml, xml.ErrorString());
     if (!ok) Fail(xml, "bad form property " + name);
   }
-  if (xml.hasError()) Fail(xml, xml.errorString());
+  if (xml.HasError()) Fail(xml, xml.ErrorString());
   finishProperties();
   if (designedTextHeight_ == 0) Fail(xml, "the form stores no text height");
-  if (!designedBounds_.isValid()) Fail(xml, "the form stores no bounds");
+  if (designedBounds_.width <= 0 || designedBounds_.height <= 0) {
+    Fail(xml, "the form stores no bounds");
+  }
 }
 
-QWidget* TForm::ReadControl(QXmlStreamReader& xml, QWidget* parent,
-                            std::span<const TPublishedMethod> methods) {
-  const QStringView kind = xml.attributes().value(QLatin1String("class"));
-  const QString name = xml.attributes().value(QLatin1String("name")).toString();
-  QWidget* control = nullptr;
-  if (kind == u"QGroupBox") {
-    control = new TGroupBox(parent);
-  } else if (kind == u"QLabel") {
-    control = new TLabel(parent);
-  } else if (kind == u"QLineEdit") {
-    control = new TEdit(parent);
-  } else if (kind == u"QPushButton") {
-    control = new TButton(parent);
-  } else {
-    Fail(xml, "unknown class " + kind.toString() + " of " + name);
+TControl* TForm::ReadControl(TXmlReader& xml, TControl* parent,
+                             std::span<const TPublishedMethod> methods) {
+  const std::string kind = xml.Attribute("class");
+  const std::string name = xml.Attribute("name");
+  if (kind != "QGroupBox" && kind != "QLabel" && kind != "QLineEdit" && kind != "QPushButton") {
+    Fail(xml, "unknown class " + kind + " of " + name);
   }
-  if (name.isEmpty()) Fail(xml, "a control without a name");
-  control->setObjectName(name);
-  controls_.push_back(control);
-
-  auto* groupBox = dynamic_cast<TGroupBox*>(control);
-  auto* label = dynamic_cast<TLabel*>(control);
-  auto* edit = dynamic_cast<TEdit*>(control);
-  auto* button = dynamic_cast<TButton*>(control);
+  if (name.empty()) Fail(xml, "a control without a name");
+  std::unique_ptr<TControl> created;
+  TGroupBox* groupBox = nullptr;
+  TLabel* label = nullptr;
+  TButton* button = nullptr;
+  if (kind == "QGroupBox") {
+    created = std::make_unique<TGroupBox>(*this, name, parent);
+    groupBox = static_cast<TGroupBox*>(created.get());
+  } else if (kind == "QLabel") {
+    created = std::make_unique<TLabel>(*this, name, parent);
+    label = static_cast<TLabel*>(created.get());
+  } else if (kind == "QLineEdit") {
+    created = std::make_unique<TEdit>(*this, name, parent);
+  } else {
+    created = std::make_unique<TButton>(*this, name, parent);
+    button = static_cast<TButton*>(created.get());
+  }
+  controls_.push_back(std::move(created));
+  TControl& control = *controls_.back();
 
   StoredFont stored;
   std::optional<bool> parentFont;
@@ -349,88 +299,84 @@ QWidget* TForm::ReadControl(QXmlStreamReader& xml, QWidget* parent,
     if (propertiesDone) return;
     propertiesDone = true;
     if (stored.any && parentFont.value_or(false) == false) {
-      QFont own = control->font();
-      if (stored.family) own.setFamily(*stored.family);
+      TFont own = FontOf(&control);
+      if (stored.family) own.family = *stored.family;
       if (stored.height) ApplyFontHeight(own, *stored.height);
-      control->setFont(own);
-      if (stored.colour) {
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::WindowText, palette.color(*stored.colour));
-        control->setPalette(palette);
-      }
+      SetOwnFont(control, own);
+      if (stored.colour) control.Peer().SetTextColour(*stored.colour);
     }
     // The stored size is the measured one in the designed fonts; measuring
     // would load each face long before the first paint. The fitting
     // measures when it changes the fonts.
-    if (placed) return;
-    if (label != nullptr) label->AdjustBounds();
-    if (edit != nullptr) edit->AdjustHeight();
+    if (!placed) control.Peer().AutoSize();
   };
 
-  while (xml.readNextStartElement()) {
-    if (xml.name() == u"widget") {
+  while (xml.ReadNextStartElement()) {
+    if (xml.Name() == "widget") {
       if (groupBox == nullptr) Fail(xml, name + " cannot contain controls");
       finishProperties();
-      ReadControl(xml, control, methods);
+      ReadControl(xml, &control, methods);
       continue;
     }
-    if (xml.name() != u"property" || propertiesDone)
-      Fail(xml, "unexpected " + xml.name().toString());
-    const QString property = xml.attributes().value(QLatin1String("name")).toString();
+    if (xml.Name() != "property" || propertiesDone) Fail(xml, "unexpected " + xml.Name());
+    const std::string property = xml.Attribute("name");
     bool ok = true;
     const PropertyValue value = ReadPropertyValue(xml, ok);
-    bool number = false;
-    const int n = value.text.toInt(&number);
-    if (property == u"geometry" && value.kind == u"rect") {
-      control->setGeometry(value.rect);
+    const std::optional<int> number = ParseInt(value.text);
+    if (property == "geometry" && value.kind == "rect") {
+      control.Peer().SetBounds(value.rect);
       placed = true;
-    } else if (property == u"title" && value.kind == u"string" && groupBox != nullptr) {
-      groupBox->setTitle(value.text);
-    } else if (property == u"text" && value.kind == u"string" && label != nullptr) {
-      label->setText(value.text);
-    } else if (property == u"text" && value.kind == u"string" && edit != nullptr) {
-      edit->setText(value.text);
-    } else if (property == u"text" && value.kind == u"string" && button != nullptr) {
-      button->setText(value.text);
+    } else if (property == "title" && value.kind == "string" && groupBox != nullptr) {
+      control.Peer().SetText(value.text);
+    } else if (property == "text" && value.kind == "string" && groupBox == nullptr) {
+      control.Peer().SetText(value.text);
     } else if (ReadFontProperty(property, value, stored)) {
-    } else if (property == u"parentFont" && value.kind == u"bool") {
-      parentFont = value.text == u"true";
-    } else if (property == u"tabOrder" && value.kind == u"number" && number && label == nullptr) {
-      tabOrders_.push_back({control, n});
-    } else if (property == u"onClick" && value.kind == u"string" && button != nullptr) {
-      BindClick(control, value.text, methods);
-    } else if (property == u"buddy" && value.kind == u"cstring" && label != nullptr) {
-      buddies_.push_back({control, value.text});
+    } else if (property == "parentFont" && value.kind == "bool") {
+      parentFont = value.text == "true";
+    } else if (property == "tabOrder" && value.kind == "number" && number && label == nullptr) {
+      tabOrders_.push_back({&control, *number});
+    } else if (property == "onClick" && value.kind == "string" && button != nullptr) {
+      BindClick(*button, value.text, methods);
+    } else if (property == "buddy" && value.kind == "cstring" && label != nullptr) {
+      buddies_.push_back({&control, value.text});
     } else {
       ok = false;
     }
-    if (xml.hasError()) Fail(xml, xml.errorString());
+    if (xml.HasError()) Fail(xml, xml.ErrorString());
     if (!ok) Fail(xml, "bad property " + property + " of " + name);
   }
-  if (xml.hasError()) Fail(xml, xml.errorString());
+  if (xml.HasError()) Fail(xml, xml.ErrorString());
   finishProperties();
-  return control;
+  return &control;
 }
 
-void TForm::BindClick(QWidget* control, const QString& handler,
+void TForm::BindClick(TButton& button, const std::string& handler,
                       std::span<const TPublishedMethod> methods) {
-  const std::string wanted = handler.toStdString();
   const auto found = std::find_if(methods.begin(), methods.end(),
-                                  [&](const TPublishedMethod& m) { return m.name == wanted; });
+                                  [&](const TPublishedMethod& m) { return m.name == handler; });
   if (found == methods.end()) {
-    throw Exception(className_ + " has no method " + wanted + " for " +
-                    control->objectName().toStdString());
+    throw Exception(className_ + " has no method " + handler + " for " + button.Name());
   }
-  auto* button = static_cast<QAbstractButton*>(control);
-  const TNotifyEvent method = found->method;
-  connect(button, &QAbstractButton::clicked, this,
-          [this, button, method] { RunEventHandler(button, [&] { (this->*method)(button); }); });
+  button.handlerForm_ = this;
+  button.onClick_ = found->method;
 }
 
-void TForm::AppendTabSequence(QWidget* container, std::vector<QWidget*>& sequence) const {
+TFont TForm::FontOf(const TControl* control) const {
+  for (; control != nullptr; control = control->Parent()) {
+    if (control->font_) return *control->font_;
+  }
+  return font_.value_or(TFont{});
+}
+
+void TForm::SetOwnFont(TControl& control, const TFont& font) {
+  control.font_ = font;
+  control.Peer().SetFont(font);
+}
+
+void TForm::AppendTabSequence(TControl* container, std::vector<TControl*>& sequence) const {
   std::vector<TabEntry> children;
   for (const TabEntry& entry : tabOrders_) {
-    if (entry.control->parentWidget() == container) children.push_back(entry);
+    if (entry.control->Parent() == container) children.push_back(entry);
   }
   std::stable_sort(children.begin(), children.end(),
                    [](const TabEntry& a, const TabEntry& b) { return a.order < b.order; });
@@ -443,34 +389,35 @@ void TForm::AppendTabSequence(QWidget* container, std::vector<QWidget*>& sequenc
 void TForm::OrderTabs() {
   // Each container's focusable children by their tab order, a group box
   // followed at once by its own; Tab visits those that take the focus.
-  std::vector<QWidget*> sequence;
-  AppendTabSequence(canvas_, sequence);
+  std::vector<TControl*> sequence;
+  AppendTabSequence(nullptr, sequence);
   focusCycle_.clear();
-  for (QWidget* control : sequence) {
-    if ((control->focusPolicy() & Qt::TabFocus) != 0) focusCycle_.push_back(control);
+  std::vector<TControlPeer*> peers;
+  for (TControl* control : sequence) {
+    if (!control->TabStop()) continue;
+    focusCycle_.push_back(control);
+    peers.push_back(&control->Peer());
   }
-  for (std::size_t i = 1; i < focusCycle_.size(); ++i) {
-    QWidget::setTabOrder(focusCycle_[i - 1], focusCycle_[i]);
-  }
+  peer_->SetTabOrder(peers);
 }
 
 void TForm::FitToScreen() {
-  const QScreen* display = screen();
-  const int p = display != nullptr ? qRound(display->logicalDotsPerInchY()) : 96;
+  const int p = peer_->PixelsPerInch();
 
   // The reference font follows the resolution unless 8 points still come to
   // 11 pixels.
-  QFont formFont = font();
-  if (MulDiv(8, p, 72) != 11 && formFont.pixelSize() > 0) {
-    formFont.setPixelSize(-MulDiv(-formFont.pixelSize(), p, designedPixelsPerInch_));
-    setFont(formFont);
+  if (MulDiv(8, p, 72) != 11 && font_ && font_->pixelSize > 0) {
+    TFont formFont = *font_;
+    formFont.pixelSize = -MulDiv(-formFont.pixelSize, p, designedPixelsPerInch_);
+    font_ = formFont;
+    peer_->SetFont(formFont);
   }
 
   int h = 0;
   if (g_textHeightOverride) {
     h = *g_textHeightOverride;
-  } else if (QFontDatabase::hasFamily(formFont.family())) {
-    h = QFontMetrics(formFont).height();
+  } else if (const std::optional<int> measured = peer_->MeasureTextHeight()) {
+    h = *measured;
   } else {
     // Without the face, the reference height is the designed one at this
     // resolution, so the designed resolution scales nothing.
@@ -482,78 +429,29 @@ void TForm::FitToScreen() {
   // Children come after their container in creation order: walking
   // backwards scales each group box's contents before the group box.
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    QWidget* control = *it;
-    const QRect g = control->geometry();
-    const int left = MulDiv(g.x(), h, d);
-    const int top = MulDiv(g.y(), h, d);
-    control->setGeometry(left, top, MulDiv(g.x() + g.width(), h, d) - left,
-                         MulDiv(g.y() + g.height(), h, d) - top);
-    if (control->testAttribute(Qt::WA_SetFont) && control->font().pixelSize() > 0) {
-      QFont own = control->font();
-      const int points = MulDiv(own.pixelSize(), 72, p);
-      own.setPixelSize(MulDiv(MulDiv(points, h, d), p, 72));
-      control->setFont(own);
+    TControl& control = **it;
+    const TRect g = control.Peer().Bounds();
+    const int left = MulDiv(g.x, h, d);
+    const int top = MulDiv(g.y, h, d);
+    control.Peer().SetBounds(
+        TRect{left, top, MulDiv(g.x + g.width, h, d) - left, MulDiv(g.y + g.height, h, d) - top});
+    if (control.font_ && control.font_->pixelSize > 0) {
+      TFont own = *control.font_;
+      const int points = MulDiv(own.pixelSize, 72, p);
+      own.pixelSize = MulDiv(MulDiv(points, h, d), p, 72);
+      SetOwnFont(control, own);
     }
   }
   // Fields keep the height of their font, labels the size of their caption.
-  for (QWidget* control : controls_) {
-    if (auto* label = dynamic_cast<TLabel*>(control)) label->AdjustBounds();
-    if (auto* edit = dynamic_cast<TEdit*>(control)) edit->AdjustHeight();
-  }
+  for (const auto& control : controls_) control->Peer().AutoSize();
 }
 
-void TForm::Show() {
-  if (!focusCycle_.empty() && focusWidget() == nullptr) {
-    focusCycle_.front()->setFocus(Qt::OtherFocusReason);
-  }
-  create();
-  FitOuterBounds();
-  show();
-  FitOuterBounds();
-}
+void TForm::Show() { peer_->Show(focusCycle_.empty() ? nullptr : &focusCycle_.front()->Peer()); }
 
-void TForm::FitOuterBounds() {
-  // The stored size includes the frame, which the window system reports only
-  // once it has framed the window: fit again the first time it is known.
-  if (outerBoundsFitted_ || windowState() != Qt::WindowNoState) return;
-  const QWindow* window = windowHandle();
-  const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
-  if (appliedFrame_ && *appliedFrame_ == frame) return;
-  appliedFrame_ = frame;
-  if (!frame.isNull()) outerBoundsFitted_ = true;
-  resize(designedBounds_.width() - frame.left() - frame.right(),
-         designedBounds_.height() - frame.top() - frame.bottom());
-  move(designedBounds_.topLeft());
-}
-
-bool TForm::event(QEvent* event) {
-  const bool handled = QWidget::event(event);
-  switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-      if (isVisible()) FitOuterBounds();
-      break;
-    default:
-      break;
-  }
-  return handled;
-}
-
-void TForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::LocaleChange) {
-    RunEventHandler(this, [] { ReadDecimalSeparator(); });
-  }
-}
-
-void TForm::closeEvent(QCloseEvent* event) {
-  event->accept();
+void TForm::Closed() {
   if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
 }
 
-void TForm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (scrollArea_ != nullptr) scrollArea_->setGeometry(rect());
+void TForm::LocaleChanged() {
+  RunEventHandler(this, [] { ReadDecimalSeparator(); });
 }

@@ -3,9 +3,7 @@
 // scrolling client area.
 #pragma once
 
-#include <QMargins>
-#include <QRect>
-#include <QWidget>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,10 +11,12 @@
 #include <vector>
 
 #include "forms/application.h"
+#include "forms/classes.h"
+#include "forms/controls.h"
+#include "forms/toolkit.h"
 
-class QScrollArea;
-class QXmlStreamReader;
 class TForm;
+class TXmlReader;
 
 // An event handler of a form, and the name the description binds it by.
 using TNotifyEvent = void (TForm::*)(TObject* Sender);
@@ -25,36 +25,34 @@ struct TPublishedMethod {
   TNotifyEvent method;
 };
 
-// Like the controls, the form adds no meta-object of its own (see
-// forms/controls.h).
-class TForm : public QWidget {
+class TForm : public TComponent {
  public:
   // Loads the description `className` from the program's resources (name
   // matched without regard to case; EResNotFound "Resource <className> not
   // found" when there is none), creates its controls, binds each OnClick to
   // the method of that name, orders the tab sequence and fits the layout to
-  // the screen. The window stays hidden.
+  // the screen. The window stays hidden. The owner takes no part in it:
+  // whoever holds the form (the application's list after CreateForm, or the
+  // caller) destroys it.
   TForm(TComponent* owner, std::string_view className, std::span<const TPublishedMethod> methods);
   ~TForm() override;
-
-  TComponent* Owner() const { return owner_; }
-  const std::string& ClassName() const { return className_; }
 
   // Shows the window at its stored position and outer size.
   void Show();
 
-  // The stored position and outer size, frame included.
-  QRect DesignedBounds() const { return designedBounds_; }
   // The controls that Tab visits, in order.
-  const std::vector<QWidget*>& FocusCycle() const { return focusCycle_; }
-  // The window's client area, and the surface in it that holds the
-  // controls, as large as their extent.
-  QScrollArea* ScrollArea() const { return scrollArea_; }
-  QWidget* Canvas() const { return canvas_; }
+  const std::vector<TControl*>& FocusCycle() const { return focusCycle_; }
+  // The toolkit's side of the window.
+  TFormPeer& Peer() const { return *peer_; }
 
   // The height of "0" in the form font that the fitting uses; without an
   // override it is measured on the screen.
   static void SetTextHeightOverride(std::optional<int> height);
+
+  // Called by the toolkit: the window was closed (the main window's close
+  // ends the program), and the regional settings changed.
+  void Closed();
+  void LocaleChanged();
 
  protected:
   // The control of that name and class; throws when the description has
@@ -66,49 +64,55 @@ class TForm : public QWidget {
     return control;
   }
 
-  bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   struct TabEntry {
-    QWidget* control;
+    TControl* control;
     int order;
   };
   struct PendingBuddy {
-    QWidget* label;
-    QString buddy;
+    TControl* label;
+    std::string buddy;
   };
 
   // The control of that name; throws when there is none.
-  QWidget* FindComponent(std::string_view name, const char* className) const;
+  TControl* FindComponent(std::string_view name, const char* className) const;
   [[noreturn]] void FailComponent(std::string_view name, const char* className) const;
-  void ReadDescription(QXmlStreamReader& xml, std::span<const TPublishedMethod> methods);
-  void ReadFormElement(QXmlStreamReader& xml, std::span<const TPublishedMethod> methods);
-  QWidget* ReadControl(QXmlStreamReader& xml, QWidget* parent,
-                       std::span<const TPublishedMethod> methods);
-  void BindClick(QWidget* control, const QString& handler,
+  void ReadDescription(TXmlReader& xml, std::span<const TPublishedMethod> methods);
+  void ReadFormElement(TXmlReader& xml, std::span<const TPublishedMethod> methods);
+  TControl* ReadControl(TXmlReader& xml, TControl* parent,
+                        std::span<const TPublishedMethod> methods);
+  void BindClick(TButton& button, const std::string& handler,
                  std::span<const TPublishedMethod> methods);
-  [[noreturn]] void Fail(const QXmlStreamReader& xml, const QString& what) const;
+  [[noreturn]] void Fail(const TXmlReader& xml, const std::string& what) const;
+  // The font a control draws with: its own, else its parent's.
+  TFont FontOf(const TControl* control) const;
+  void SetOwnFont(TControl& control, const TFont& font);
   void OrderTabs();
-  void AppendTabSequence(QWidget* container, std::vector<QWidget*>& sequence) const;
+  void AppendTabSequence(TControl* container, std::vector<TControl*>& sequence) const;
   void FitToScreen();
-  void FitOuterBounds();
 
-  TComponent* owner_;
+  // The controls in creation order, a group box before its contents. They
+  // are destroyed the other way round, before the window, also when the
+  // constructor fails: no toolkit parent is left to destroy one itself.
+  class TControlList : public std::vector<std::unique_ptr<TControl>> {
+   public:
+    TControlList() = default;
+    TControlList(const TControlList&) = delete;
+    TControlList& operator=(const TControlList&) = delete;
+    ~TControlList() {
+      while (!empty()) pop_back();
+    }
+  };
+
   std::string className_;
-  QScrollArea* scrollArea_ = nullptr;
-  QWidget* canvas_ = nullptr;
+  std::unique_ptr<TFormPeer> peer_;
+  TControlList controls_;
 
-  QRect designedBounds_;
+  std::optional<TFont> font_;
+  TRect designedBounds_;
   int designedTextHeight_ = 0;
   int designedPixelsPerInch_ = 96;
-  std::vector<QWidget*> controls_;
   std::vector<TabEntry> tabOrders_;
   std::vector<PendingBuddy> buddies_;
-  std::vector<QWidget*> focusCycle_;
-
-  std::optional<QMargins> appliedFrame_;
-  bool outerBoundsFitted_ = false;
+  std::vector<TControl*> focusCycle_;
 };

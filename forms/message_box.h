@@ -1,4 +1,4 @@
-// The program's one kind of message box.
+// The program's one kind of message box, drawn by the toolkit.
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "forms/icon_resource.h"
+#include "forms/qt/icon_resource.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

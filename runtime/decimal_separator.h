@@ -17,3 +17,7 @@ char ReadDecimalSeparatorAfterSettingsChange();
 
 // Overrides the separator until the next ReadDecimalSeparator().
 void SetDecimalSeparator(char separator);
+
+// The platform's query behind ReadDecimalSeparator(): the first byte of the
+// user's setting, "." when there is none or it is longer than one byte.
+char SeparatorOfUserSettings();

@@ -25,7 +25,7 @@ struct Unpacked {
   std::uint64_t significand;
 };
 
-Unpacked Unpack(const Extended& x, FloatFlags& flags) {
+Unpacked Unpack(Extended x, FloatFlags& flags) {
   Unpacked u{x.Negative(), x.BiasedExponent(), x.Significand()};
   if (u.exponent == 0) {
     flags |= kFloatDenormal;
@@ -40,7 +40,7 @@ Unpacked Unpack(const Extended& x, FloatFlags& flags) {
 // The unit's answer when an operand is a NaN: a signalling one raises
 // invalid; of two NaNs a quiet one is preferred, then the larger
 // significand; the result is always quiet.
-Extended PropagateNaN(const Extended& a, const Extended& b, FloatFlags& flags) {
+Extended PropagateNaN(Extended a, Extended b, FloatFlags& flags) {
   const bool aNaN = a.IsNaN();
   const bool bNaN = b.IsNaN();
   if (a.IsSignallingNaN() || b.IsSignallingNaN()) flags |= kFloatInvalid;
@@ -104,7 +104,7 @@ Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::
   return Pack(negative, (significand & kIntegerBit) != 0 ? 1 : 0, significand);
 }
 
-Extended MultiplySpecial(const Extended& a, const Extended& b, FloatFlags& flags) {
+Extended MultiplySpecial(Extended a, Extended b, FloatFlags& flags) {
   if (a.IsUnsupported() || b.IsUnsupported()) return Invalid(flags);
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b, flags);
   const bool negative = a.Negative() != b.Negative();
@@ -127,7 +127,7 @@ Extended MultiplySpecial(const Extended& a, const Extended& b, FloatFlags& flags
                           flags);
 }
 
-Extended DivideSpecial(const Extended& a, const Extended& b, FloatFlags& flags) {
+Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags) {
   if (a.IsUnsupported() || b.IsUnsupported()) return Invalid(flags);
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b, flags);
   const bool negative = a.Negative() != b.Negative();
@@ -158,7 +158,7 @@ Extended DivideSpecial(const Extended& a, const Extended& b, FloatFlags& flags) 
 
 }  // namespace extended_detail
 
-Extended Add(const Extended& a, const Extended& b, FloatFlags& flags) {
+Extended Add(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
     if (a.IsUnsupported() || b.IsUnsupported()) return Invalid(flags);
     if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b, flags);
@@ -217,13 +217,13 @@ Extended Add(const Extended& a, const Extended& b, FloatFlags& flags) {
   return extended_detail::RoundPack(big.negative, exponent - shift, diffHigh, diffLow, flags);
 }
 
-Extended Subtract(const Extended& a, const Extended& b, FloatFlags& flags) {
+Extended Subtract(Extended a, Extended b, FloatFlags& flags) {
   // A NaN operand comes back with its own sign.
   if (b.IsNaN() || b.IsUnsupported()) return Add(a, b, flags);
   return Add(a, b.Negated(), flags);
 }
 
-float RoundToSingle(const Extended& value, FloatFlags& flags) {
+float RoundToSingle(Extended value, FloatFlags& flags) {
   const std::uint32_t sign = value.Negative() ? 0x80000000u : 0;
   if (value.IsUnsupported()) {
     flags |= kFloatInvalid;

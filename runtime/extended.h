@@ -131,16 +131,16 @@ class Extended {
 };
 
 // a × b, a ÷ b, a + b and a − b, each rounded once.
-inline Extended Multiply(const Extended& a, const Extended& b, FloatFlags& flags);
-inline Extended Divide(const Extended& a, const Extended& b, FloatFlags& flags);
-Extended Add(const Extended& a, const Extended& b, FloatFlags& flags);
-Extended Subtract(const Extended& a, const Extended& b, FloatFlags& flags);
+inline Extended Multiply(Extended a, Extended b, FloatFlags& flags);
+inline Extended Divide(Extended a, Extended b, FloatFlags& flags);
+Extended Add(Extended a, Extended b, FloatFlags& flags);
+Extended Subtract(Extended a, Extended b, FloatFlags& flags);
 
 // The single nearest the value, ties to even, as a store to a 32-bit
 // location rounds: beyond the largest single an overflow to infinity, below
 // the normal range the subnormal grid, a NaN quieted keeping its sign and
 // the leading 23 bits of its fraction.
-float RoundToSingle(const Extended& value, FloatFlags& flags);
+float RoundToSingle(Extended value, FloatFlags& flags);
 
 // The exact widening of a single to a double, on the bits (a conversion
 // instruction would be subject to the processor's denormal modes).
@@ -171,8 +171,8 @@ inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
                           FloatFlags& flags);
 
-Extended MultiplySpecial(const Extended& a, const Extended& b, FloatFlags& flags);
-Extended DivideSpecial(const Extended& a, const Extended& b, FloatFlags& flags);
+Extended MultiplySpecial(Extended a, Extended b, FloatFlags& flags);
+Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags);
 
 inline Extended RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
                           FloatFlags& flags) {
@@ -231,7 +231,7 @@ inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, 
 
 }  // namespace extended_detail
 
-inline Extended Multiply(const Extended& a, const Extended& b, FloatFlags& flags) {
+inline Extended Multiply(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
     return extended_detail::MultiplySpecial(a, b, flags);
   }
@@ -240,7 +240,7 @@ inline Extended Multiply(const Extended& a, const Extended& b, FloatFlags& flags
                                            flags);
 }
 
-inline Extended Divide(const Extended& a, const Extended& b, FloatFlags& flags) {
+inline Extended Divide(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
     return extended_detail::DivideSpecial(a, b, flags);
   }

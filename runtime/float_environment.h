@@ -35,14 +35,14 @@ inline void CheckFloatFaults(FloatFlags flags) {
 }
 
 // One extended step of the calculation: rounded, then raising its fault.
-inline Extended CheckedMultiply(const Extended& a, const Extended& b) {
+inline Extended CheckedMultiply(Extended a, Extended b) {
   FloatFlags flags = 0;
   const Extended product = Multiply(a, b, flags);
   CheckFloatFaults(flags);
   return product;
 }
 
-inline Extended CheckedDivide(const Extended& a, const Extended& b) {
+inline Extended CheckedDivide(Extended a, Extended b) {
   FloatFlags flags = 0;
   const Extended quotient = Divide(a, b, flags);
   CheckFloatFaults(flags);
@@ -52,7 +52,7 @@ inline Extended CheckedDivide(const Extended& a, const Extended& b) {
 // Stores an extended value as single: RoundToSingle, then an overflow
 // raises EOverflow (a signalling NaN EInvalidOp); underflow and quiet NaNs
 // pass silently.
-inline float StoreAsSingle(const Extended& value) {
+inline float StoreAsSingle(Extended value) {
   FloatFlags flags = 0;
   const float stored = RoundToSingle(value, flags);
   CheckFloatFaults(flags);

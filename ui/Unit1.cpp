@@ -20,17 +20,12 @@ class TFormFields final : public TTextFields {
  public:
   explicit TFormFields(TForm1& form) : form_(form) {}
 
-  std::string GetText(std::string_view name) const override {
-    return Field(name).text().toUtf8().toStdString();
-  }
+  std::string GetText(std::string_view name) const override { return Field(name).Text(); }
 
   void SetText(std::string_view name, const std::string& text) override {
     TEdit& field = Field(name);
-    const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (field.text() == value) return;
-    field.setText(value);
-    // A text set by the program is shown from its start, not its end.
-    field.setCursorPosition(0);
+    if (field.Text() == text) return;
+    field.SetText(text);
   }
 
  private:

@@ -171,17 +171,23 @@ dt_box_windows() {
   mapfile -t DT_WINDOWS < <(xdotool search --all --pid "$DT_APP_PID" --name "$pattern" 2>/dev/null)
 }
 
-# dt_start_app EXE: starts the program and waits for its main window.
+# dt_start_app EXE [ARGV0]: starts the program (ARGV0 as its argv[0], EXE
+# by default) and waits for its main window. DT_EXE_NAME and DT_APP_TITLE
+# are what the executable's path gives.
 dt_start_app() {
-  local exe=$1 id deadline
+  local exe=$1 argv0=${2:-$1} id deadline
   [[ -x $exe ]] || dt_fail "no program at $exe"
   DT_EXE_NAME=$(basename "$exe")
   local stem=${DT_EXE_NAME%%.*} rest
   rest=${stem:1}
   DT_APP_TITLE=${stem:0:1}${rest,,}
-  # qemu-user runs the program inside its own process, so this is still
-  # the pid the window names (_NET_WM_PID).
-  "${DT_EMULATOR[@]}" "$exe" >"$DT_TMP/app.log" 2>&1 &
+  if ((${#DT_EMULATOR[@]} > 0)); then
+    # qemu-user runs the program inside its own process, so this is still
+    # the pid the window names (_NET_WM_PID); -0 gives it its argv[0].
+    "${DT_EMULATOR[@]}" -0 "$argv0" "$exe" >"$DT_TMP/app.log" 2>&1 &
+  else
+    (exec -a "$argv0" "$exe" >"$DT_TMP/app.log" 2>&1) &
+  fi
   DT_APP_PID=$!
   dt_now_ms
   deadline=$((DT_NOW_MS + 2 * DT_WAIT * 1000))

@@ -3,8 +3,9 @@
 # number (999,999 zeros, then "1": accepted, it is 1), once digits followed
 # by garbage (rejected: the error box quotes the whole text). Measures how
 # long the paste and each press take and how large the box comes out,
-# dismisses the box and checks that the window still calculates. Times and
-# sizes are reported, not asserted.
+# dismisses the box and checks that the window still calculates. The box,
+# frame included, must lie within the screen; times are reported, not
+# asserted.
 #
 # Usage: long_input_test.sh TURBCALC OUTDIR
 set -euo pipefail
@@ -85,12 +86,13 @@ dt_screenshot root "$DT_OUT/long-input-box.png"
 read -r bx by bw bh < <(dt_geometry "$box")
 read -r fx fy fw fh < <(dt_geometry "$(dt_frame_of "$box")")
 read -r _ _ sw sh < <(dt_geometry root)
-fits=yes
-((bx >= 0 && by >= 0 && bx + bw <= sw && by + bh <= sh)) || fits=no
 dt_say "rejected 1,000,000 characters: paste $paste_ms ms, press to box shown $shown_ms ms," \
   "drawn $drawn_ms ms"
-dt_say "box ${bw}x$bh at $bx,$by (with the frame ${fw}x$fh at $fx,$fy) on a ${sw}x$sh screen:" \
-  "the box fits on the screen: $fits"
+dt_say "box ${bw}x$bh at $bx,$by (with the frame ${fw}x$fh at $fx,$fy) on a ${sw}x$sh screen"
+((bx >= 0 && by >= 0 && bx + bw <= sw && by + bh <= sh)) ||
+  dt_fail "the box (${bw}x$bh at $bx,$by) does not fit the ${sw}x$sh screen"
+((fx >= 0 && fy >= 0 && fx + fw <= sw && fy + fh <= sh)) ||
+  dt_fail "the box with its frame (${fw}x$fh at $fx,$fy) does not fit the ${sw}x$sh screen"
 caption=$(dt_box_caption "$box")
 [[ $caption == "$DT_APP_TITLE" ]] || dt_fail "the box is captioned \"$caption\""
 dt_now_ms
@@ -113,4 +115,4 @@ dt_dismiss_all_boxes
 expect_fixed_results "1, 1, 1 after the long inputs"
 dt_close_app
 ((DT_EXIT_CODE == 0)) || dt_fail "exit code $DT_EXIT_CODE after Alt+F4"
-dt_say "long input passed (box fits on the screen: $fits)"
+dt_say "long input passed"

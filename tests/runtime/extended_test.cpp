@@ -13,13 +13,7 @@
 #include <string>
 
 #include "runtime/wide_integer.h"
-
-void PrintTo(const Extended& x, std::ostream* os) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
-                static_cast<unsigned long long>(x.Significand()));
-  *os << text;
-}
+#include "tests/runtime/float_bits.h"
 
 namespace {
 

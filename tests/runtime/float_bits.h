@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "runtime/extended.h"
 
@@ -38,3 +39,11 @@ inline std::ostream& operator<<(std::ostream& out, const Extended& value) {
   return out << BitsOf(value);
 }
 inline void PrintTo(const Extended& value, std::ostream* out) { *out << value; }
+
+// The same as a string: "SSSS:MMMMMMMMMMMMMMMM".
+inline std::string ExtendedText(const Extended& x) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
+                static_cast<unsigned long long>(x.Significand()));
+  return text;
+}

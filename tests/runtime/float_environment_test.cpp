@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Operations of the Extended type, checked the way the calculation checks
 // them: the flags each one raises, and the fault those flags make.
-using Operation = Extended (*)(const Extended&, const Extended&, FloatFlags&);
+using Operation = Extended (*)(Extended, Extended, FloatFlags&);
 
 struct OperationCase {
   const char* label;

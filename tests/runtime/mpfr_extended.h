@@ -10,14 +10,7 @@
 #include <mpfr.h>
 
 #include "runtime/extended.h"
-
-// "SSSS:MMMMMMMMMMMMMMMM": the sign/exponent word and the significand.
-inline std::string ExtendedText(const Extended& x) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
-                static_cast<unsigned long long>(x.Significand()));
-  return text;
-}
+#include "tests/runtime/float_bits.h"
 
 // The extended format's exponent range for MPFR while in scope, so that a
 // 64-bit MPFR result rounds as the format would.

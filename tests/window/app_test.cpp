@@ -1,5 +1,5 @@
 // The entry point run in-process, start to end: a normal close and the two
-// kinds of start-up failure.
+// kinds of start-up failure; and how the application creates its forms.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 #include "app/entry_point.h"
 #include "box_watcher.h"
 #include "forms/application.h"
+#include "forms/form.h"
+#include "forms/qt/widgets.h"
 #include "ui/Unit1.h"
 
 static void UnregisterFormDescriptions() { Q_CLEANUP_RESOURCE(turbcalc_ui_rcdata); }
@@ -40,16 +42,17 @@ void WatchApplication() {
   auto* poll = new QTimer(QCoreApplication::instance());
   *g_watcher = std::make_unique<BoxWatcher>();
   QObject::connect(poll, &QTimer::timeout, [poll] {
-    if (Form1 == nullptr || !Form1->isVisible() || !Form1->isActiveWindow()) return;
-    if (Form1->frameGeometry() != QRect(243, 208, 735, 314)) return;
+    if (Form1 == nullptr || !QtWidget(Form1)->isVisible() || !QtWidget(Form1)->isActiveWindow())
+      return;
+    if (QtWidget(Form1)->frameGeometry() != QRect(243, 208, 735, 314)) return;
     g_observed->windowShown = true;
-    g_observed->title = Form1->windowTitle();
-    g_observed->frame = Form1->frameGeometry();
+    g_observed->title = QtWidget(Form1)->windowTitle();
+    g_observed->frame = QtWidget(Form1)->frameGeometry();
     g_observed->focus = QApplication::focusWidget();
     g_observed->form = Form1;
     g_observed->mainForm = Application->MainForm();
     poll->stop();
-    Form1->close();
+    QtWidget(Form1)->close();
   });
   poll->start(10);
 }
@@ -104,6 +107,63 @@ TEST(EntryPoint, AStartUpFailureThatIsNoExceptionShowsAnEmptyBoxAndEndsWithOne) 
   ASSERT_EQ(observed.boxes.size(), 1u);
   EXPECT_EQ(observed.boxes[0].text, QString());
   EXPECT_EQ(observed.boxes[0].caption, QStringLiteral("window_app_test"));
+}
+
+// A form on the main window's description that notes, while it is built,
+// whether the reference CreateForm fills already points at it.
+class TProbeForm : public TForm {
+ public:
+  explicit TProbeForm(TComponent* owner);
+  void Button1Click(TObject*) {}
+};
+
+TProbeForm* g_probe = nullptr;
+bool g_probeSeenInConstructor = false;
+bool g_probeFails = false;
+
+constexpr TPublishedMethod kProbeMethods[] = {
+    {"Button1Click", static_cast<TNotifyEvent>(&TProbeForm::Button1Click)}};
+
+TProbeForm::TProbeForm(TComponent* owner) : TForm(owner, "TForm1", kProbeMethods) {
+  g_probeSeenInConstructor = g_probe == this;
+  if (g_probeFails) throw EConvertError("the constructor failed");
+}
+
+class CreateFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_probe = nullptr;
+    g_probeSeenInConstructor = false;
+    g_probeFails = false;
+  }
+  char name_[16] = "window_app_test";
+  char* argv_[2] = {name_, nullptr};
+};
+
+TEST_F(CreateFormTest, TheReferenceIsTheNewFormWhileItsConstructorRuns) {
+  TApplication application(1, argv_);
+  application.CreateForm(g_probe);
+  ASSERT_NE(g_probe, nullptr);
+  EXPECT_TRUE(g_probeSeenInConstructor);
+  EXPECT_EQ(application.MainForm(), g_probe);
+  // The application owns it: a second form is no main window.
+  TProbeForm* second = nullptr;
+  application.CreateForm(second);
+  EXPECT_NE(second, g_probe);
+  EXPECT_EQ(application.MainForm(), g_probe);
+}
+
+TEST_F(CreateFormTest, AFailingConstructorLeavesTheReferenceEmpty) {
+  TApplication application(1, argv_);
+  g_probeFails = true;
+  EXPECT_THROW(application.CreateForm(g_probe), EConvertError);
+  EXPECT_TRUE(g_probeSeenInConstructor);
+  EXPECT_EQ(g_probe, nullptr);
+  EXPECT_EQ(application.MainForm(), nullptr);
+  // The next form built is the main window.
+  g_probeFails = false;
+  application.CreateForm(g_probe);
+  EXPECT_EQ(application.MainForm(), g_probe);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(ExceptionDisplay, StopBoxWithTheTitleAndOneOkButton) {
 
 TEST(ExceptionDispatch, AbortIsDroppedSilently) {
   BoxWatcher watcher;
-  QObject sender;
+  TObject sender;
   RunEventHandler(&sender, [] { throw EAbort("never shown"); });
   Application->HandleException(&sender, EAbort("never shown"));
   QTest::qWait(50);
@@ -92,7 +92,7 @@ TEST(ExceptionDispatch, AbortIsDroppedSilently) {
 
 TEST(ExceptionDispatch, EverythingElseReachesTheDisplay) {
   BoxWatcher watcher;
-  QObject sender;
+  TObject sender;
   RunEventHandler(&sender, [] { throw EConvertError("'x' is not a valid floating point value"); });
   RunEventHandler(&sender, [] { throw std::runtime_error("disk full"); });
   RunEventHandler(&sender, [] { throw 7; });
@@ -104,7 +104,7 @@ TEST(ExceptionDispatch, EverythingElseReachesTheDisplay) {
 
 TEST(ExceptionDispatch, TheHookTakesSenderAndExceptionInsteadOfTheDisplay) {
   BoxWatcher watcher;
-  QObject sender;
+  TObject sender;
   std::vector<std::pair<TObject*, std::string>> hooked;
   Application->OnException = [&](TObject* from, const Exception& e) {
     hooked.emplace_back(from, e.Message());
@@ -121,10 +121,10 @@ TEST(ExceptionDispatch, TheHookTakesSenderAndExceptionInsteadOfTheDisplay) {
 
 TEST(ExceptionDispatch, TheButtonIsTheSender) {
   TForm1 form(Application);
-  form.Edit1->setText(QStringLiteral("abc"));
+  QtWidget(form.Edit1)->setText(QStringLiteral("abc"));
   std::vector<TObject*> senders;
   Application->OnException = [&](TObject* from, const Exception&) { senders.push_back(from); };
-  form.Button1->click();
+  QtWidget(form.Button1)->click();
   Application->OnException = nullptr;
   EXPECT_EQ(senders, std::vector<TObject*>({form.Button1}));
 }
@@ -163,7 +163,7 @@ TEST_F(LocaleChangeTest, TheFormReReadsTheDecimalSeparator) {
   const char setting = ReadDecimalSeparator();
   SetDecimalSeparator(Other(setting));
   QEvent change(QEvent::LocaleChange);
-  QCoreApplication::sendEvent(&form, &change);
+  QCoreApplication::sendEvent(QtWidget(&form), &change);
   EXPECT_EQ(DecimalSeparator(), setting);
 }
 

@@ -1,8 +1,11 @@
 // Meets message boxes the way a person would: while it exists it looks for
 // the active modal box every few milliseconds, reads what the box shows and
-// presses its OK button.
+// presses its OK button. A box is the toolkit's message box or, for a text
+// too large for its label, the program's own stop box.
 #pragma once
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRect>
@@ -27,11 +30,14 @@ struct SeenBox {
   QRect available;
 };
 
+// The OK button of either kind of box; null for anything else.
+QAbstractButton* OkButton(QDialog& box);
+
 class BoxWatcher {
  public:
   // `whileOpen` runs once for each box, after it has been read and before
   // OK is pressed.
-  explicit BoxWatcher(std::function<void(QMessageBox&)> whileOpen = {});
+  explicit BoxWatcher(std::function<void(QDialog&)> whileOpen = {});
   ~BoxWatcher();
 
   BoxWatcher(const BoxWatcher&) = delete;
@@ -42,9 +48,9 @@ class BoxWatcher {
  private:
   void Poll();
 
-  std::function<void(QMessageBox&)> whileOpen_;
+  std::function<void(QDialog&)> whileOpen_;
   std::vector<SeenBox> seen_;
-  QPointer<QMessageBox> pressed_;
+  QPointer<QDialog> pressed_;
   // Owned by the application object, so that it never outlives it.
   QPointer<QTimer> timer_;
 };

@@ -24,27 +24,27 @@ TEST_F(CommandTest, APressFillsTheFourResults) {
     Press();
     EXPECT_TRUE(watcher.Seen().empty());
     EXPECT_EQ(Outputs(), Texts(run.outputs));
-    EXPECT_EQ(Form().Edit1->text(), QString::fromUtf8(run.inputs[0]));
+    EXPECT_EQ(QtWidget(Form().Edit1)->text(), QString::fromUtf8(run.inputs[0]));
   }
 }
 
 TEST_F(CommandTest, TypedOutputsAreReplacedByTheNextRun) {
-  QTest::mouseClick(Form().Edit4, Qt::LeftButton);
-  QTest::keyClicks(Form().Edit4, QStringLiteral("typed"));
-  EXPECT_EQ(Form().Edit4->text(), QStringLiteral("typed"));
+  QTest::mouseClick(QtWidget(Form().Edit4), Qt::LeftButton);
+  QTest::keyClicks(QtWidget(Form().Edit4), QStringLiteral("typed"));
+  EXPECT_EQ(QtWidget(Form().Edit4)->text(), QStringLiteral("typed"));
   Press();
   EXPECT_EQ(Outputs(), Texts(kWorkedRuns[0].outputs));
 }
 
 TEST_F(CommandTest, ASecondPressLeavesUnchangedFieldsUntouched) {
   Press();
-  Form().Edit4->setCursorPosition(3);
-  Form().Edit7->setSelection(0, 1);
+  QtWidget(Form().Edit4)->setCursorPosition(3);
+  QtWidget(Form().Edit7)->setSelection(0, 1);
   Press();
   EXPECT_EQ(Outputs(), Texts(kWorkedRuns[0].outputs));
-  EXPECT_EQ(Form().Edit4->cursorPosition(), 3);
-  EXPECT_EQ(Form().Edit7->selectionStart(), 0);
-  EXPECT_EQ(Form().Edit7->selectionLength(), 1);
+  EXPECT_EQ(QtWidget(Form().Edit4)->cursorPosition(), 3);
+  EXPECT_EQ(QtWidget(Form().Edit7)->selectionStart(), 0);
+  EXPECT_EQ(QtWidget(Form().Edit7)->selectionLength(), 1);
 }
 
 struct Failure {
@@ -78,11 +78,11 @@ TEST_F(CommandTest, AFailureIsShownAndChangesNoField) {
     EXPECT_EQ(box.modality, Qt::ApplicationModal);
     EXPECT_EQ(box.textFormat, Qt::PlainText);
     EXPECT_EQ(Fields(), before);
-    EXPECT_TRUE(Form().isVisible());
+    EXPECT_TRUE(Window().isVisible());
   }
   // The window stays usable, from the same floating-point state.
   SetInputs("1", "1", "1");
-  Form().Edit4->clear();
+  QtWidget(Form().Edit4)->clear();
   BoxWatcher watcher;
   Press();
   EXPECT_TRUE(watcher.Seen().empty());
@@ -94,9 +94,10 @@ TEST_F(CommandTest, MathErrorNoticesComeInOrderAndTheRunGoesOn) {
   int blockedPresses = 0;
   // While a notice is open the window takes no input: a click on the button
   // would start a second run and a third notice.
-  BoxWatcher watcher([&](QMessageBox&) {
-    const QPoint centre = Form().Button1->mapTo(&Form(), Form().Button1->rect().center());
-    QTest::mouseClick(Form().windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+  BoxWatcher watcher([&](QDialog&) {
+    const QPoint centre =
+        QtWidget(Form().Button1)->mapTo(&Window(), QtWidget(Form().Button1)->rect().center());
+    QTest::mouseClick(Window().windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
     ++blockedPresses;
   });
   Press();
@@ -112,14 +113,14 @@ TEST_F(CommandTest, MathErrorNoticesComeInOrderAndTheRunGoesOn) {
     EXPECT_EQ(notice.modality, Qt::ApplicationModal);
   }
   EXPECT_EQ(Outputs(), QStringList({"NAN", "INF", "NAN", "-1"}));
-  EXPECT_EQ(QApplication::focusWidget(), Form().Button1);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Button1));
 }
 
 TEST_F(CommandTest, OutputsUseTheDecimalSeparatorInForce) {
   SetDecimalSeparator(',');
   SetInputs("1", "1", "1");
   Press();
-  EXPECT_EQ(Form().Edit6->text(), QStringLiteral("0,159999996423721"));
+  EXPECT_EQ(QtWidget(Form().Edit6)->text(), QStringLiteral("0,159999996423721"));
   SetDecimalSeparator('.');
 }
 

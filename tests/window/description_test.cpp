@@ -28,10 +28,10 @@ TLowerCaseForm::TLowerCaseForm() : TForm(nullptr, "tform1", kLowerCaseMethods) {
 
 TEST(FormDescription, MatchedByClassNameWithoutRegardToCase) {
   TLowerCaseForm form;
-  EXPECT_EQ(form.Button->geometry(), QRect(128, 208, 145, 41));
+  EXPECT_EQ(QtWidget(form.Button)->geometry(), QRect(128, 208, 145, 41));
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  QTest::mouseClick(form.Button, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidget(&form)));
+  QTest::mouseClick(QtWidget(form.Button), Qt::LeftButton);
   EXPECT_EQ(form.senders, std::vector<TObject*>({form.Button}));
 }
 

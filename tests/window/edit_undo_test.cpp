@@ -5,18 +5,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <memory>
+#include <utility>
+#include <vector>
 
-#include "forms/controls.h"
+#include "forms/qt/controls.h"
 
 namespace {
 
 class EditUndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    edit_ = std::make_unique<TEdit>();
+    edit_ = std::make_unique<TEditWidget>();
     edit_->resize(109, 22);
     edit_->setText(QStringLiteral("1"));
     edit_->show();
@@ -32,7 +35,7 @@ class EditUndoTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  TEdit& Edit() { return *edit_; }
+  TEditWidget& Edit() { return *edit_; }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(edit_.get(), key, modifiers);
@@ -47,7 +50,7 @@ class EditUndoTest : public ::testing::Test {
   void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
 
  private:
-  std::unique_ptr<TEdit> edit_;
+  std::unique_ptr<TEditWidget> edit_;
 };
 
 TEST_F(EditUndoTest, UndoTogglesBetweenTheLastTwoTexts) {
@@ -122,13 +125,87 @@ TEST_F(EditUndoTest, TheMenusUndoIsTheSameToggleAndRedoIsGone) {
     if (action->text().startsWith(QStringLiteral("&Redo"))) redo = action;
   }
   ASSERT_NE(undo, nullptr);
-  ASSERT_NE(redo, nullptr);
+  EXPECT_TRUE(redo == nullptr || !redo->isVisible());
   EXPECT_TRUE(undo->isEnabled());
-  EXPECT_FALSE(redo->isVisible());
   undo->trigger();
   EXPECT_EQ(Edit().text(), QStringLiteral("1"));
   undo->trigger();
   EXPECT_EQ(Edit().text(), QStringLiteral("9"));
+}
+
+// The menu's entries as a person sees them: text (or a line for a
+// separator) and whether it can be chosen.
+std::vector<std::pair<QString, bool>> Entries(const QMenu& menu) {
+  std::vector<std::pair<QString, bool>> entries;
+  for (const QAction* action : menu.actions()) {
+    if (!action->isVisible()) continue;
+    entries.emplace_back(action->isSeparator() ? QStringLiteral("----") : action->text(),
+                         action->isEnabled());
+  }
+  return entries;
+}
+
+struct MenuCase {
+  const char* what;
+  const char* text;
+  int selectionStart;
+  int selectionLength;
+  const char* clipboard;
+};
+
+// Ours is the toolkit's own menu for the same field, Redo left out.
+TEST_F(EditUndoTest, TheMenuIsTheToolkitsWithoutRedo) {
+  const MenuCase cases[] = {
+      {"part selected, clipboard full", "12345", 1, 2, "x"},
+      {"nothing selected, clipboard empty", "12345", 0, 0, ""},
+      {"all selected", "12345", 0, 5, "x"},
+      {"empty field", "", 0, 0, "x"},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+    QLineEdit plain;
+    for (QLineEdit* field : {static_cast<QLineEdit*>(&Edit()), &plain}) {
+      field->setText(QString::fromUtf8(c.text));
+      field->setSelection(c.selectionStart, c.selectionLength);
+    }
+    const std::unique_ptr<QMenu> ours(Edit().CreateContextMenu());
+    const std::unique_ptr<QMenu> toolkits(plain.createStandardContextMenu());
+    std::vector<std::pair<QString, bool>> expected = Entries(*toolkits);
+    ASSERT_GE(expected.size(), 2u);
+    ASSERT_TRUE(expected[1].first.startsWith(QStringLiteral("&Redo")));
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(Entries(*ours), expected);
+  }
+}
+
+TEST_F(EditUndoTest, TheMenusEntriesDoWhatTheySay) {
+  const auto choose = [&](const char* prefix) {
+    const std::unique_ptr<QMenu> menu(Edit().CreateContextMenu());
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QString::fromUtf8(prefix))) {
+        action->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no entry " << prefix;
+  };
+  Edit().setText(QStringLiteral("12345"));
+  Edit().setSelection(1, 2);
+  choose("Cu&t");
+  EXPECT_EQ(Edit().text(), QStringLiteral("145"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("23"));
+  choose("&Undo");
+  EXPECT_EQ(Edit().text(), QStringLiteral("12345"));
+  Edit().setSelection(0, 1);
+  choose("&Copy");
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1"));
+  choose("Delete");
+  EXPECT_EQ(Edit().text(), QStringLiteral("2345"));
+  choose("&Paste");
+  EXPECT_EQ(Edit().text(), QStringLiteral("12345"));
+  choose("Select All");
+  EXPECT_EQ(Edit().selectedText(), QStringLiteral("12345"));
 }
 
 // Replacing a long text again and again: each paste records every removed

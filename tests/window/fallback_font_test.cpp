@@ -12,18 +12,18 @@ using FallbackFontTest = FormTest;
 
 TEST_F(FallbackFontTest, TheSongFaceIsReallyMissing) {
   EXPECT_FALSE(QFontDatabase::families().contains(QStringLiteral("AR PL SungtiL GB")));
-  const QFontInfo drawn(Form().Label1->font());
+  const QFontInfo drawn(QtWidget(Form().Label1)->font());
   EXPECT_NE(drawn.family(), QStringLiteral("AR PL SungtiL GB"));
   EXPECT_FALSE(drawn.family().isEmpty());
 }
 
 TEST_F(FallbackFontTest, LayoutAndCaptionsAreKept) {
-  EXPECT_EQ(Form().windowTitle(), QString::fromUtf8("湍流系数计算"));
-  EXPECT_EQ(Form().Button1->text(), QString::fromUtf8("计算"));
-  EXPECT_EQ(Form().Label1->font().family(), QString::fromUtf8("宋体"));
-  EXPECT_EQ(Form().Label1->geometry(), QRect(16, 32, 70, 14));
-  EXPECT_EQ(Form().Edit1->geometry(), QRect(164, 24, 109, 22));
-  EXPECT_EQ(Form().Button1->geometry(), QRect(128, 208, 145, 41));
+  EXPECT_EQ(Window().windowTitle(), QString::fromUtf8("湍流系数计算"));
+  EXPECT_EQ(QtWidget(Form().Button1)->text(), QString::fromUtf8("计算"));
+  EXPECT_EQ(QtWidget(Form().Label1)->font().family(), QString::fromUtf8("宋体"));
+  EXPECT_EQ(QtWidget(Form().Label1)->geometry(), QRect(16, 32, 70, 14));
+  EXPECT_EQ(QtWidget(Form().Edit1)->geometry(), QRect(164, 24, 109, 22));
+  EXPECT_EQ(QtWidget(Form().Button1)->geometry(), QRect(128, 208, 145, 41));
 }
 
 TEST_F(FallbackFontTest, ThePressStillCalculates) {

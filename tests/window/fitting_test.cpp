@@ -45,40 +45,41 @@ class FittingTest : public ::testing::Test {
 
 TEST_F(FittingTest, ReferenceHeight16ScalesPlacesAndFonts) {
   TForm1 form(Application);
-  EXPECT_EQ(form.GroupBox2->geometry(), QRect(492, 39, 356, 258));
-  EXPECT_EQ(form.GroupBox1->geometry(), QRect(59, 39, 385, 199));
+  EXPECT_EQ(QtWidget(form.GroupBox2)->geometry(), QRect(492, 39, 356, 258));
+  EXPECT_EQ(QtWidget(form.GroupBox1)->geometry(), QRect(59, 39, 385, 199));
   // 14 px = 11 pt -> 14 pt = 19 px; 16 px = 12 pt -> 15 pt = 20 px.
-  EXPECT_EQ(form.GroupBox1->font().pixelSize(), 19);
-  EXPECT_EQ(form.GroupBox2->font().pixelSize(), 19);
-  EXPECT_EQ(form.Button1->font().pixelSize(), 20);
-  EXPECT_EQ(form.Button1->geometry(), QRect(158, 256, 178, 50));
+  EXPECT_EQ(QtWidget(form.GroupBox1)->font().pixelSize(), 19);
+  EXPECT_EQ(QtWidget(form.GroupBox2)->font().pixelSize(), 19);
+  EXPECT_EQ(QtWidget(form.Button1)->font().pixelSize(), 20);
+  EXPECT_EQ(QtWidget(form.Button1)->geometry(), QRect(158, 256, 178, 50));
 
   // Labels and fields take their group box's new font: labels as large as
   // their caption, fields as high as the character cell plus 8.
-  const QFontMetrics metrics(form.GroupBox2->font());
-  EXPECT_EQ(form.Label4->font().pixelSize(), 19);
-  EXPECT_EQ(form.Label4->pos(), QPoint(30, 39));
-  EXPECT_EQ(form.Label4->size(),
-            QSize(metrics.horizontalAdvance(form.Label4->text()), metrics.height()));
-  EXPECT_EQ(form.Edit4->geometry(), QRect(187, 30, 134, metrics.height() + 8));
-  EXPECT_GT(form.Label4->width(), 56);
+  const QFontMetrics metrics(QtWidget(form.GroupBox2)->font());
+  EXPECT_EQ(QtWidget(form.Label4)->font().pixelSize(), 19);
+  EXPECT_EQ(QtWidget(form.Label4)->pos(), QPoint(30, 39));
+  EXPECT_EQ(QtWidget(form.Label4)->size(),
+            QSize(metrics.horizontalAdvance(QtWidget(form.Label4)->text()), metrics.height()));
+  EXPECT_EQ(QtWidget(form.Edit4)->geometry(), QRect(187, 30, 134, metrics.height() + 8));
+  EXPECT_GT(QtWidget(form.Label4)->width(), 56);
 
   // The window keeps its outer size, so the larger layout scrolls.
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(735, 314); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(&form)));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return QtWidget(&form)->frameGeometry().size() == QSize(735, 314); }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.Canvas()->size(), QSize(848, 306));
-  EXPECT_TRUE(form.ScrollArea()->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(form.ScrollArea()->verticalScrollBar()->isVisible());
+  EXPECT_EQ(QtWidget(&form)->Canvas()->size(), QSize(848, 306));
+  EXPECT_TRUE(QtWidget(&form)->ScrollArea()->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(QtWidget(&form)->ScrollArea()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(FittingTest, TheDesignedHeightScalesNothing) {
   TForm::SetTextHeightOverride(13);
   TForm1 form(Application);
-  EXPECT_EQ(form.GroupBox2->geometry(), QRect(400, 32, 289, 209));
-  EXPECT_EQ(form.GroupBox2->font().pixelSize(), 14);
-  EXPECT_EQ(form.Label5->size(), QSize(91, 14));
+  EXPECT_EQ(QtWidget(form.GroupBox2)->geometry(), QRect(400, 32, 289, 209));
+  EXPECT_EQ(QtWidget(form.GroupBox2)->font().pixelSize(), 14);
+  EXPECT_EQ(QtWidget(form.Label5)->size(), QSize(91, 14));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "forms/application.h"
+#include "forms/qt/widgets.h"
 #include "runtime/decimal_separator.h"
 #include "ui/Unit1.h"
 
@@ -17,7 +18,7 @@ class FormTest : public ::testing::Test {
     SetDecimalSeparator('.');
     form_ = std::make_unique<TForm1>(Application);
     form_->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidget(form_.get())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
   }
 
@@ -27,6 +28,8 @@ class FormTest : public ::testing::Test {
   }
 
   TForm1& Form() { return *form_; }
+  // Its window as Qt has it.
+  TFormWindow& Window() { return *QtWidget(form_.get()); }
 
   // A key as the user types it: to whatever has the focus.
   static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -43,27 +46,29 @@ class FormTest : public ::testing::Test {
   }
 
   void SetInputs(const char* velocity, const char* length, const char* viscosity) {
-    Form().Edit1->setText(QString::fromUtf8(velocity));
-    Form().Edit2->setText(QString::fromUtf8(length));
-    Form().Edit3->setText(QString::fromUtf8(viscosity));
+    QtWidget(Form().Edit1)->setText(QString::fromUtf8(velocity));
+    QtWidget(Form().Edit2)->setText(QString::fromUtf8(length));
+    QtWidget(Form().Edit3)->setText(QString::fromUtf8(viscosity));
   }
 
   QStringList Fields() {
     QStringList texts;
-    for (TEdit* edit : {Form().Edit1, Form().Edit2, Form().Edit3, Form().Edit4, Form().Edit5,
-                        Form().Edit6, Form().Edit7}) {
+    for (QLineEdit* edit : {QtWidget(Form().Edit1), QtWidget(Form().Edit2), QtWidget(Form().Edit3),
+                            QtWidget(Form().Edit4), QtWidget(Form().Edit5), QtWidget(Form().Edit6),
+                            QtWidget(Form().Edit7)}) {
       texts << edit->text();
     }
     return texts;
   }
 
   QStringList Outputs() {
-    return {Form().Edit4->text(), Form().Edit5->text(), Form().Edit6->text(), Form().Edit7->text()};
+    return {QtWidget(Form().Edit4)->text(), QtWidget(Form().Edit5)->text(),
+            QtWidget(Form().Edit6)->text(), QtWidget(Form().Edit7)->text()};
   }
 
   // A mouse click on the button, which also moves the focus to it.
   void Press() {
-    QTest::mouseClick(Form().Button1, Qt::LeftButton);
+    QTest::mouseClick(QtWidget(Form().Button1), Qt::LeftButton);
     Settle();
   }
 

@@ -9,57 +9,62 @@ namespace {
 using KeysTest = FormTest;
 
 TEST_F(KeysTest, OpensWithTheFirstFieldFocusedAndSelected) {
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
-  EXPECT_EQ(Form().Edit1->selectedText(), QStringLiteral("1"));
-  QTest::keyClicks(Form().Edit1, QStringLiteral("7"));
-  EXPECT_EQ(Form().Edit1->text(), QStringLiteral("7"));
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
+  EXPECT_EQ(QtWidget(Form().Edit1)->selectedText(), QStringLiteral("1"));
+  QTest::keyClicks(QtWidget(Form().Edit1), QStringLiteral("7"));
+  EXPECT_EQ(QtWidget(Form().Edit1)->text(), QStringLiteral("7"));
 }
 
 TEST_F(KeysTest, TabVisitsFieldsAndButtonAndWraps) {
-  const std::vector<QWidget*> forward = {Form().Edit2, Form().Edit3, Form().Edit4,   Form().Edit5,
-                                         Form().Edit6, Form().Edit7, Form().Button1, Form().Edit1};
+  const std::vector<QWidget*> forward = {QtWidget(Form().Edit2),   QtWidget(Form().Edit3),
+                                         QtWidget(Form().Edit4),   QtWidget(Form().Edit5),
+                                         QtWidget(Form().Edit6),   QtWidget(Form().Edit7),
+                                         QtWidget(Form().Button1), QtWidget(Form().Edit1)};
   for (QWidget* expected : forward) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
   }
-  const std::vector<QWidget*> backward = {Form().Button1, Form().Edit7, Form().Edit6, Form().Edit5,
-                                          Form().Edit4,   Form().Edit3, Form().Edit2, Form().Edit1};
+  const std::vector<QWidget*> backward = {QtWidget(Form().Button1), QtWidget(Form().Edit7),
+                                          QtWidget(Form().Edit6),   QtWidget(Form().Edit5),
+                                          QtWidget(Form().Edit4),   QtWidget(Form().Edit3),
+                                          QtWidget(Form().Edit2),   QtWidget(Form().Edit1)};
   for (QWidget* expected : backward) {
     Key(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
   }
-  const std::vector<QWidget*> cycle = {Form().Edit1, Form().Edit2, Form().Edit3, Form().Edit4,
-                                       Form().Edit5, Form().Edit6, Form().Edit7, Form().Button1};
+  const std::vector<TControl*> cycle = {Form().Edit1, Form().Edit2, Form().Edit3, Form().Edit4,
+                                        Form().Edit5, Form().Edit6, Form().Edit7, Form().Button1};
   EXPECT_EQ(Form().FocusCycle(), cycle);
 }
 
 TEST_F(KeysTest, CtrlTabMovesNothingAndTypesNothing) {
   Key(Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
-  EXPECT_EQ(Form().Edit1->text(), QStringLiteral("1"));
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
+  EXPECT_EQ(QtWidget(Form().Edit1)->text(), QStringLiteral("1"));
   Key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
 }
 
 TEST_F(KeysTest, KeyboardEntrySelectsAllMousePressPlacesTheCaret) {
-  Form().Edit2->setText(QStringLiteral("12.5"));
-  Form().Edit3->setText(QStringLiteral("0.25"));
+  QtWidget(Form().Edit2)->setText(QStringLiteral("12.5"));
+  QtWidget(Form().Edit3)->setText(QStringLiteral("0.25"));
   Key(Qt::Key_Tab);
-  EXPECT_EQ(Form().Edit2->selectedText(), QStringLiteral("12.5"));
+  EXPECT_EQ(QtWidget(Form().Edit2)->selectedText(), QStringLiteral("12.5"));
   Key(Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_EQ(Form().Edit1->selectedText(), QStringLiteral("1"));
+  EXPECT_EQ(QtWidget(Form().Edit1)->selectedText(), QStringLiteral("1"));
 
-  QTest::mouseClick(Form().Edit3, Qt::LeftButton, Qt::NoModifier, QPoint(2, 11));
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit3);
-  EXPECT_FALSE(Form().Edit3->hasSelectedText());
-  EXPECT_EQ(Form().Edit3->cursorPosition(), 0);
+  QTest::mouseClick(QtWidget(Form().Edit3), Qt::LeftButton, Qt::NoModifier, QPoint(2, 11));
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit3));
+  EXPECT_FALSE(QtWidget(Form().Edit3)->hasSelectedText());
+  EXPECT_EQ(QtWidget(Form().Edit3)->cursorPosition(), 0);
 }
 
 TEST_F(KeysTest, EnterInAFieldRunsNothing) {
   BoxWatcher watcher;
-  Form().Edit1->setText(QStringLiteral("abc"));  // a run would show a box
-  for (TEdit* field : {Form().Edit1, Form().Edit2, Form().Edit3, Form().Edit4, Form().Edit5,
-                       Form().Edit6, Form().Edit7}) {
+  QtWidget(Form().Edit1)->setText(QStringLiteral("abc"));  // a run would show a box
+  for (QLineEdit* field : {QtWidget(Form().Edit1), QtWidget(Form().Edit2), QtWidget(Form().Edit3),
+                           QtWidget(Form().Edit4), QtWidget(Form().Edit5), QtWidget(Form().Edit6),
+                           QtWidget(Form().Edit7)}) {
     field->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     Key(Qt::Key_Enter, Qt::KeypadModifier);
@@ -70,9 +75,9 @@ TEST_F(KeysTest, EnterInAFieldRunsNothing) {
 }
 
 TEST_F(KeysTest, EnterOnTheButtonRunsTheCommandOnce) {
-  Form().Edit1->setText(QStringLiteral("abc"));
+  QtWidget(Form().Edit1)->setText(QStringLiteral("abc"));
   Key(Qt::Key_Tab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), Form().Button1);
+  ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form().Button1));
   {
     BoxWatcher watcher;
     Key(Qt::Key_Return);
@@ -94,34 +99,34 @@ TEST_F(KeysTest, EnterOnTheButtonRunsTheCommandOnce) {
 }
 
 TEST_F(KeysTest, SpaceClicksTheButtonOnly) {
-  Form().Edit1->setText(QStringLiteral("abc"));
+  QtWidget(Form().Edit1)->setText(QStringLiteral("abc"));
   {
     BoxWatcher watcher;
-    Form().Edit2->setFocus(Qt::TabFocusReason);
+    QtWidget(Form().Edit2)->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Space);
     QTest::qWait(50);
     EXPECT_TRUE(watcher.Seen().empty());
-    EXPECT_EQ(Form().Edit2->text(), QStringLiteral(" "));
+    EXPECT_EQ(QtWidget(Form().Edit2)->text(), QStringLiteral(" "));
   }
   BoxWatcher watcher;
-  Form().Button1->setFocus(Qt::TabFocusReason);
+  QtWidget(Form().Button1)->setFocus(Qt::TabFocusReason);
   Key(Qt::Key_Space);
   EXPECT_EQ(watcher.Seen().size(), 1u);
 }
 
 TEST_F(KeysTest, EscChangesNothing) {
   BoxWatcher watcher;
-  Form().Edit1->setText(QStringLiteral("abc"));
+  QtWidget(Form().Edit1)->setText(QStringLiteral("abc"));
   const QStringList before = Fields();
   Key(Qt::Key_Escape);
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
-  Form().Button1->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
+  QtWidget(Form().Button1)->setFocus(Qt::TabFocusReason);
   Key(Qt::Key_Escape);
-  EXPECT_EQ(QApplication::focusWidget(), Form().Button1);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Button1));
   QTest::qWait(50);
   EXPECT_TRUE(watcher.Seen().empty());
   EXPECT_EQ(Fields(), before);
-  EXPECT_TRUE(Form().isVisible());
+  EXPECT_TRUE(Window().isVisible());
 }
 
 TEST_F(KeysTest, F1DoesNothing) {
@@ -132,27 +137,27 @@ TEST_F(KeysTest, F1DoesNothing) {
   QTest::qWait(50);
   EXPECT_TRUE(watcher.Seen().empty());
   EXPECT_EQ(Fields(), before);
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
 }
 
 TEST_F(KeysTest, ButtonIsDrawnAsDefaultOnlyWhileFocused) {
   const auto cornerIsDark = [&] {
-    const QImage image = Form().Button1->grab().toImage();
+    const QImage image = QtWidget(Form().Button1)->grab().toImage();
     return qGray(image.pixel(0, image.height() / 2)) < 128;
   };
-  EXPECT_FALSE(Form().Button1->isDefault());
+  EXPECT_FALSE(QtWidget(Form().Button1)->isDefault());
   EXPECT_FALSE(cornerIsDark());
-  Form().Button1->setFocus(Qt::TabFocusReason);
-  EXPECT_TRUE(Form().Button1->isDefault());
+  QtWidget(Form().Button1)->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(QtWidget(Form().Button1)->isDefault());
   EXPECT_TRUE(cornerIsDark());
   Key(Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
-  EXPECT_FALSE(Form().Button1->isDefault());
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
+  EXPECT_FALSE(QtWidget(Form().Button1)->isDefault());
   EXPECT_FALSE(cornerIsDark());
 }
 
 TEST_F(KeysTest, NoCaptionCarriesAnAccelerator) {
-  for (QWidget* control : Form().findChildren<QWidget*>()) {
+  for (QWidget* control : Window().findChildren<QWidget*>()) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
       EXPECT_FALSE(label->text().contains('&'));
     }
@@ -164,33 +169,33 @@ TEST_F(KeysTest, NoCaptionCarriesAnAccelerator) {
     }
   }
   BoxWatcher watcher;
-  Form().Edit1->setText(QStringLiteral("abc"));
+  QtWidget(Form().Edit1)->setText(QStringLiteral("abc"));
   Key(Qt::Key_J, Qt::AltModifier);
   QTest::qWait(50);
   EXPECT_TRUE(watcher.Seen().empty());
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit1);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
 }
 
 TEST_F(KeysTest, FocusComesBackAfterABoxWithCaretAndSelectionKept) {
-  Form().Edit2->setText(QStringLiteral("12345"));
-  QTest::mouseClick(Form().Edit2, Qt::LeftButton, Qt::NoModifier, QPoint(2, 11));
-  Form().Edit2->setCursorPosition(2);
-  ASSERT_FALSE(Form().Edit2->hasSelectedText());
+  QtWidget(Form().Edit2)->setText(QStringLiteral("12345"));
+  QTest::mouseClick(QtWidget(Form().Edit2), Qt::LeftButton, Qt::NoModifier, QPoint(2, 11));
+  QtWidget(Form().Edit2)->setCursorPosition(2);
+  ASSERT_FALSE(QtWidget(Form().Edit2)->hasSelectedText());
   {
     BoxWatcher watcher;
     Application->ShowException(Exception("x"));
     ASSERT_EQ(watcher.Seen().size(), 1u);
   }
   Settle();
-  EXPECT_EQ(QApplication::focusWidget(), Form().Edit2);
-  EXPECT_FALSE(Form().Edit2->hasSelectedText());
-  EXPECT_EQ(Form().Edit2->cursorPosition(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit2));
+  EXPECT_FALSE(QtWidget(Form().Edit2)->hasSelectedText());
+  EXPECT_EQ(QtWidget(Form().Edit2)->cursorPosition(), 2);
 }
 
 TEST_F(KeysTest, FieldsHaveNoLengthLimitOfTheirOwn) {
   const QString longText(40000, QLatin1Char('7'));
-  Form().Edit1->setText(longText);
-  EXPECT_EQ(Form().Edit1->text(), longText);
+  QtWidget(Form().Edit1)->setText(longText);
+  EXPECT_EQ(QtWidget(Form().Edit1)->text(), longText);
 }
 
 }  // namespace

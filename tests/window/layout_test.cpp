@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "form_fixture.h"
-#include "forms/icon_resource.h"
+#include "forms/qt/icon_resource.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ const ControlRow kControls[] = {
 };
 
 const char* ControlClass(QWidget& control) {
-  if (dynamic_cast<TGroupBox*>(&control) != nullptr) return TGroupBox::kClassName;
-  if (dynamic_cast<TLabel*>(&control) != nullptr) return TLabel::kClassName;
-  if (dynamic_cast<TEdit*>(&control) != nullptr) return TEdit::kClassName;
-  if (dynamic_cast<TButton*>(&control) != nullptr) return TButton::kClassName;
+  if (dynamic_cast<TGroupBoxWidget*>(&control) != nullptr) return TGroupBox::kClassName;
+  if (dynamic_cast<TLabelWidget*>(&control) != nullptr) return TLabel::kClassName;
+  if (dynamic_cast<TEditWidget*>(&control) != nullptr) return TEdit::kClassName;
+  if (dynamic_cast<TButtonWidget*>(&control) != nullptr) return TButton::kClassName;
   return "?";
 }
 
@@ -64,11 +64,11 @@ using LayoutTest = FormTest;
 TEST_F(LayoutTest, EveryControlAsTheDescriptionPlacesIt) {
   for (const ControlRow& row : kControls) {
     SCOPED_TRACE(row.name);
-    auto* control = Form().findChild<QWidget*>(QString::fromUtf8(row.name));
+    auto* control = Window().findChild<QWidget*>(QString::fromUtf8(row.name));
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(ControlClass(*control), row.className);
     if (row.parent[0] == '\0') {
-      EXPECT_EQ(control->parentWidget(), Form().Canvas());
+      EXPECT_EQ(control->parentWidget(), Window().Canvas());
     } else {
       EXPECT_EQ(control->parentWidget()->objectName(), QString::fromUtf8(row.parent));
     }
@@ -84,35 +84,57 @@ TEST_F(LayoutTest, EveryControlAsTheDescriptionPlacesIt) {
 }
 
 TEST_F(LayoutTest, MembersAreBoundByNameInDeclarationOrder) {
-  const std::pair<const char*, QWidget*> members[] = {
-      {"GroupBox1", Form().GroupBox1}, {"Label1", Form().Label1},       {"Label2", Form().Label2},
-      {"Label3", Form().Label3},       {"GroupBox2", Form().GroupBox2}, {"Edit1", Form().Edit1},
-      {"Edit2", Form().Edit2},         {"Edit3", Form().Edit3},         {"Label4", Form().Label4},
-      {"Label5", Form().Label5},       {"Label6", Form().Label6},       {"Label7", Form().Label7},
-      {"Edit4", Form().Edit4},         {"Edit5", Form().Edit5},         {"Edit6", Form().Edit6},
-      {"Edit7", Form().Edit7},         {"Button1", Form().Button1},
+  // Each member with where it lies in the form: a member declared later
+  // lies at a higher address.
+  struct Member {
+    const char* name;
+    const char* at;
+    const TControl* control;
   };
-  for (const auto& [name, member] : members) {
-    ASSERT_NE(member, nullptr) << name;
-    EXPECT_EQ(member->objectName(), QString::fromUtf8(name));
+  const auto member = [](const char* name, auto& field) {
+    return Member{name, reinterpret_cast<const char*>(&field), field};
+  };
+  const Member members[] = {
+      member("GroupBox1", Form().GroupBox1), member("Label1", Form().Label1),
+      member("Label2", Form().Label2),       member("Label3", Form().Label3),
+      member("GroupBox2", Form().GroupBox2), member("Edit1", Form().Edit1),
+      member("Edit2", Form().Edit2),         member("Edit3", Form().Edit3),
+      member("Label4", Form().Label4),       member("Label5", Form().Label5),
+      member("Label6", Form().Label6),       member("Label7", Form().Label7),
+      member("Edit4", Form().Edit4),         member("Edit5", Form().Edit5),
+      member("Edit6", Form().Edit6),         member("Edit7", Form().Edit7),
+      member("Button1", Form().Button1),
+  };
+  const auto* form = reinterpret_cast<const char*>(&Form());
+  const char* previous = form;
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.name);
+    EXPECT_GT(m.at, previous) << "declared out of order";
+    previous = m.at;
+    ASSERT_NE(m.control, nullptr);
+    EXPECT_EQ(m.control->Name(), m.name);
+    EXPECT_EQ(QtWidget(m.control)->objectName(), QString::fromUtf8(m.name));
   }
+  EXPECT_LT(previous, form + sizeof(TForm1));
 }
 
 TEST_F(LayoutTest, WindowOpensAtItsStoredPlaceAndOuterSize) {
-  EXPECT_EQ(Form().windowTitle(), QString::fromUtf8("湍流系数计算"));
+  EXPECT_EQ(Window().windowTitle(), QString::fromUtf8("湍流系数计算"));
   // The offscreen platform draws no frame but reports a 2-pixel one; the
   // stored size is the outer one either way.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().frameGeometry() == QRect(243, 208, 735, 314); }))
-      << Form().frameGeometry().x() << "," << Form().frameGeometry().y() << " "
-      << Form().frameGeometry().width() << "x" << Form().frameGeometry().height();
-  const QMargins frame = Form().windowHandle()->frameMargins();
-  EXPECT_EQ(Form().size(),
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return Window().frameGeometry() == QRect(243, 208, 735, 314);
+  })) << Window().frameGeometry().x()
+      << "," << Window().frameGeometry().y() << " " << Window().frameGeometry().width() << "x"
+      << Window().frameGeometry().height();
+  const QMargins frame = Window().windowHandle()->frameMargins();
+  EXPECT_EQ(Window().size(),
             QSize(735 - frame.left() - frame.right(), 314 - frame.top() - frame.bottom()));
-  EXPECT_EQ(Form().windowState(), Qt::WindowNoState);
+  EXPECT_EQ(Window().windowState(), Qt::WindowNoState);
 }
 
 TEST_F(LayoutTest, SizeableFrameWithMinimiseMaximiseAndClose) {
-  const Qt::WindowFlags flags = Form().windowFlags();
+  const Qt::WindowFlags flags = Window().windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
   EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -120,28 +142,28 @@ TEST_F(LayoutTest, SizeableFrameWithMinimiseMaximiseAndClose) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
-  EXPECT_NE(Form().minimumSize(), Form().maximumSize());
+  EXPECT_NE(Window().minimumSize(), Window().maximumSize());
 }
 
 TEST_F(LayoutTest, ClassicLookOnButtonFace) {
   EXPECT_EQ(QApplication::style()->name(), QStringLiteral("windows"));
   const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-  EXPECT_EQ(Form().Canvas()->palette().color(QPalette::Window), buttonFace);
-  const QImage client = Form().grab().toImage();
+  EXPECT_EQ(Window().Canvas()->palette().color(QPalette::Window), buttonFace);
+  const QImage client = Window().grab().toImage();
   EXPECT_EQ(client.pixelColor(5, 5), buttonFace);
-  EXPECT_EQ(client.pixelColor(Form().width() - 5, Form().height() - 5), buttonFace);
+  EXPECT_EQ(client.pixelColor(Window().width() - 5, Window().height() - 5), buttonFace);
   // A field is drawn on the window colour.
-  const QImage field = Form().Edit4->grab().toImage();
+  const QImage field = QtWidget(Form().Edit4)->grab().toImage();
   EXPECT_EQ(field.pixelColor(field.width() / 2, field.height() / 2),
             QApplication::palette().color(QPalette::Base));
 }
 
 TEST_F(LayoutTest, EachLabelNamesItsFieldForAssistiveTools) {
   const std::pair<QWidget*, const char*> fields[] = {
-      {Form().Edit1, "平均流速 V"},          {Form().Edit2, "特征长度 L"},
-      {Form().Edit3, "运动粘度  viscosity"}, {Form().Edit4, "湍动能 k"},
-      {Form().Edit5, "湍流耗散率  e"},       {Form().Edit6, "湍流强度  I"},
-      {Form().Edit7, "雷诺数  Re"},
+      {QtWidget(Form().Edit1), "平均流速 V"},          {QtWidget(Form().Edit2), "特征长度 L"},
+      {QtWidget(Form().Edit3), "运动粘度  viscosity"}, {QtWidget(Form().Edit4), "湍动能 k"},
+      {QtWidget(Form().Edit5), "湍流耗散率  e"},       {QtWidget(Form().Edit6), "湍流强度  I"},
+      {QtWidget(Form().Edit7), "雷诺数  Re"},
   };
   for (const auto& [field, name] : fields) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
@@ -151,15 +173,15 @@ TEST_F(LayoutTest, EachLabelNamesItsFieldForAssistiveTools) {
 }
 
 TEST_F(LayoutTest, NoScrollBarsAtTheStoredSize) {
-  EXPECT_EQ(Form().Canvas()->size(), QSize(689, 249));
-  EXPECT_FALSE(Form().ScrollArea()->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(Form().ScrollArea()->verticalScrollBar()->isVisible());
+  EXPECT_EQ(Window().Canvas()->size(), QSize(689, 249));
+  EXPECT_FALSE(Window().ScrollArea()->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(Window().ScrollArea()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(LayoutTest, ApplicationIconIsTheWindowsIcon) {
-  ASSERT_FALSE(Application->Icon().isNull());
-  EXPECT_EQ(QApplication::windowIcon().cacheKey(), Application->Icon().cacheKey());
-  EXPECT_EQ(Form().windowIcon().cacheKey(), Application->Icon().cacheKey());
+  ASSERT_FALSE(QtApplicationIcon().isNull());
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), QtApplicationIcon().cacheKey());
+  EXPECT_EQ(Window().windowIcon().cacheKey(), QtApplicationIcon().cacheKey());
 }
 
 TEST(IconResource, OneImageOf256ColoursWithMask) {

@@ -43,7 +43,7 @@ bool EndInView(const QPlainTextEdit& area) {
 TEST(LongMessage, AMillionCharactersAreShownWholeSelectableAndScrollable) {
   const QString message = QString::fromStdString(NotAFloat(kMillion) + ".");
   QApplication::clipboard()->clear();
-  BoxWatcher watcher([&](QMessageBox& box) {
+  BoxWatcher watcher([&](QDialog& box) {
     auto* area = box.findChild<QPlainTextEdit*>();
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->isReadOnly());
@@ -89,7 +89,7 @@ TEST(LongMessage, TextsTooLargeForTheLabelGoToATextAreaThatFits) {
     SCOPED_TRACE(c.what);
     bool scrollBar = true;
     bool endInView = false;
-    BoxWatcher watcher([&](QMessageBox& box) {
+    BoxWatcher watcher([&](QDialog& box) {
       auto* area = box.findChild<QPlainTextEdit*>();
       ASSERT_NE(area, nullptr);
       scrollBar = area->verticalScrollBar()->isVisible();
@@ -117,7 +117,7 @@ TEST(LongMessage, EverydayMessagesStayInTheLabel) {
     SCOPED_TRACE(message);
     bool hasTextArea = true;
     BoxWatcher watcher(
-        [&](QMessageBox& box) { hasTextArea = box.findChild<QPlainTextEdit*>() != nullptr; });
+        [&](QDialog& box) { hasTextArea = box.findChild<QPlainTextEdit*>() != nullptr; });
     ShowStopBox("caption", message);
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_FALSE(hasTextArea);
@@ -133,9 +133,9 @@ TEST(LongMessage, EnterAndEscDismissTheBoxWhereverTheFocusIs) {
       SCOPED_TRACE(testing::Message() << "key " << key << (inTextArea ? " in the text" : ""));
       bool onOk = false;
       bool dismissed = false;
-      BoxWatcher watcher([&](QMessageBox& box) {
+      BoxWatcher watcher([&](QDialog& box) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-        onOk = QApplication::focusWidget() == box.button(QMessageBox::Ok);
+        onOk = QApplication::focusWidget() == OkButton(box);
         if (inTextArea) box.findChild<QPlainTextEdit*>()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(QApplication::focusWidget(), key);
         dismissed = !box.isVisible();
@@ -153,9 +153,9 @@ using LongInputTest = FormTest;
 TEST_F(LongInputTest, APastedMillionCharactersAreQuotedWholeAndTheWindowGoesOn) {
   const QString input = QString::fromStdString(kMillion);
   QApplication::clipboard()->setText(input);
-  ASSERT_EQ(QApplication::focusWidget(), Form().Edit1);
-  QTest::keyClick(Form().Edit1, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(Form().Edit1->text().size(), input.size());
+  ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form().Edit1));
+  QTest::keyClick(QtWidget(Form().Edit1), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(QtWidget(Form().Edit1)->text().size(), input.size());
   {
     BoxWatcher watcher;
     Press();
@@ -164,7 +164,7 @@ TEST_F(LongInputTest, APastedMillionCharactersAreQuotedWholeAndTheWindowGoesOn) 
     EXPECT_EQ(watcher.Seen()[0].caption, QString::fromStdString(Application->Title()));
     ExpectShownWholeOnTheScreen(watcher.Seen()[0],
                                 QString::fromStdString(NotAFloat(kMillion) + "."));
-    EXPECT_TRUE(Form().Edit1->text() == input);
+    EXPECT_TRUE(QtWidget(Form().Edit1)->text() == input);
   }
   SetInputs("1", "1", "1");
   BoxWatcher watcher;

@@ -24,27 +24,27 @@ const ClientSize kSizes[] = {
 };
 
 TEST_F(ScrollTest, ScrollBarsExactlyWhenTheClientIsSmallerThanTheControls) {
-  const QRect groupBox2 = Form().GroupBox2->geometry();
-  const QRect button1 = Form().Button1->geometry();
+  const QRect groupBox2 = QtWidget(Form().GroupBox2)->geometry();
+  const QRect button1 = QtWidget(Form().Button1)->geometry();
   for (const ClientSize& client : kSizes) {
     SCOPED_TRACE(testing::Message() << client.size.width() << "x" << client.size.height());
-    Form().resize(client.size);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().size() == client.size; }));
+    Window().resize(client.size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().size() == client.size; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form().ScrollArea()->geometry(), Form().rect());
-    EXPECT_EQ(Form().ScrollArea()->horizontalScrollBar()->isVisible(), client.horizontal);
-    EXPECT_EQ(Form().ScrollArea()->verticalScrollBar()->isVisible(), client.vertical);
-    EXPECT_EQ(Form().Canvas()->size(), QSize(689, 249));
-    EXPECT_EQ(Form().GroupBox2->geometry(), groupBox2);
-    EXPECT_EQ(Form().Button1->geometry(), button1);
+    EXPECT_EQ(Window().ScrollArea()->geometry(), Window().rect());
+    EXPECT_EQ(Window().ScrollArea()->horizontalScrollBar()->isVisible(), client.horizontal);
+    EXPECT_EQ(Window().ScrollArea()->verticalScrollBar()->isVisible(), client.vertical);
+    EXPECT_EQ(Window().Canvas()->size(), QSize(689, 249));
+    EXPECT_EQ(QtWidget(Form().GroupBox2)->geometry(), groupBox2);
+    EXPECT_EQ(QtWidget(Form().Button1)->geometry(), button1);
   }
 }
 
 TEST_F(ScrollTest, FocusMovesScrollTheFocusedControlIntoView) {
-  Form().resize(300, 150);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().size() == QSize(300, 150); }));
+  Window().resize(300, 150);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window().size() == QSize(300, 150); }));
   QCoreApplication::processEvents();
-  QWidget* viewport = Form().ScrollArea()->viewport();
+  QWidget* viewport = Window().ScrollArea()->viewport();
   Key(Qt::Key_Tab, Qt::ShiftModifier);
   Key(Qt::Key_Tab);
   for (int step = 0; step < 16; ++step) {
@@ -55,9 +55,10 @@ TEST_F(ScrollTest, FocusMovesScrollTheFocusedControlIntoView) {
     Key(Qt::Key_Tab, step < 8 ? Qt::NoModifier : Qt::ShiftModifier);
   }
   // Focus set by the program, not by Tab, scrolls as well.
-  Form().Edit1->setFocus(Qt::OtherFocusReason);
-  Form().Edit7->setFocus(Qt::OtherFocusReason);
-  const QRect shown(Form().Edit7->mapTo(viewport, QPoint(0, 0)), Form().Edit7->size());
+  QtWidget(Form().Edit1)->setFocus(Qt::OtherFocusReason);
+  QtWidget(Form().Edit7)->setFocus(Qt::OtherFocusReason);
+  const QRect shown(QtWidget(Form().Edit7)->mapTo(viewport, QPoint(0, 0)),
+                    QtWidget(Form().Edit7)->size());
   EXPECT_TRUE(viewport->rect().contains(shown));
 }
 

@@ -169,12 +169,15 @@ bool NearSingleBoundary(mpfr_srcptr value, double margin) {
 
 // The x87 pow's error grows with |y log2 x| (the logarithm and the exponent
 // are each rounded to 64 bits): a few units of 2^-64 per unit of it.
-double PowMargin(double x, double y) { return 0x1p-60 * (1 + std::fabs(y * std::log2(x))); }
+// `scale` widens the margin for the test of the rule itself.
+double PowMargin(double x, double y, double scale) {
+  return scale * 0x1p-60 * (1 + std::fabs(y * std::log2(x)));
+}
 
 bool Positive(float value) { return std::isfinite(value) && value > 0; }
 
 // I = pow(Re, -1/8) * 0.16.
-bool IntensityNearBoundary(float reynolds) {
+bool IntensityNearBoundary(float reynolds, double scale) {
   if (!Positive(reynolds)) return false;  // pow's special cases are exact
   Real re, power, coefficient, exponent(53);
   mpfr_set_flt(re.get(), reynolds, MPFR_RNDN);
@@ -182,11 +185,11 @@ bool IntensityNearBoundary(float reynolds) {
   mpfr_set_d(coefficient.get(), 0.16, MPFR_RNDN);
   Round(power.get(), mpfr_pow(power.get(), re.get(), exponent.get(), MPFR_RNDN));
   Round(power.get(), mpfr_mul(power.get(), power.get(), coefficient.get(), MPFR_RNDN));
-  return NearSingleBoundary(power.get(), PowMargin(reynolds, -0.125));
+  return NearSingleBoundary(power.get(), PowMargin(reynolds, -0.125, scale));
 }
 
 // e = pow(k, 3/2) * pow(0.09, 3/4) / L.
-bool DissipationNearBoundary(float energy, float length) {
+bool DissipationNearBoundary(float energy, float length, double scale) {
   if (!Positive(energy) || !std::isfinite(length) || length == 0) return false;
   Real k, l, power, model, base, exponent(53);
   mpfr_set_flt(k.get(), energy, MPFR_RNDN);
@@ -198,36 +201,40 @@ bool DissipationNearBoundary(float energy, float length) {
   Round(model.get(), mpfr_pow(model.get(), base.get(), exponent.get(), MPFR_RNDN));
   Round(power.get(), mpfr_mul(power.get(), power.get(), model.get(), MPFR_RNDN));
   Round(power.get(), mpfr_div(power.get(), power.get(), l.get(), MPFR_RNDN));
-  return NearSingleBoundary(power.get(), PowMargin(energy, 1.5) + PowMargin(0.09, 0.75));
+  return NearSingleBoundary(power.get(),
+                            PowMargin(energy, 1.5, scale) + PowMargin(0.09, 0.75, scale));
 }
 
 // Whether store `step` (0 Re, 1 I, 2 k, 3 e) is one a pow feeds and its
 // value lies within the margin of a boundary, on the reference's earlier
 // stores.
-bool StepNearBoundary(int step, const x87::TTrace& trace, const TTurbulenceInput& input) {
-  if (step == 1 && trace.stored >= 1) return IntensityNearBoundary(trace.values[0]);
-  if (step == 3 && trace.stored >= 3) return DissipationNearBoundary(trace.values[2], input.Length);
+bool StepNearBoundary(int step, const x87::TTrace& trace, const TTurbulenceInput& input,
+                      double scale) {
+  if (step == 1 && trace.stored >= 1) return IntensityNearBoundary(trace.values[0], scale);
+  if (step == 3 && trace.stored >= 3) {
+    return DissipationNearBoundary(trace.values[2], input.Length, scale);
+  }
   return false;  // Re and k are products and quotients only: always the same
 }
 
 // Whether a difference between the portable outcome and the reference's is
 // explained by the first store where they part lying at a boundary.
 bool ExplainedByMargin(const Outcome& portable, const Outcome& reference, const x87::TTrace& trace,
-                       const TTurbulenceInput& input) {
+                       const TTurbulenceInput& input, double scale = 1) {
   if (portable.exception == nullptr) {
     for (int step = 0; step < trace.stored; ++step) {
       if (portable.results[step] != Bits(trace.values[step])) {
-        return StepNearBoundary(step, trace, input);
+        return StepNearBoundary(step, trace, input, scale);
       }
     }
     // Every store the reference made is the same: it raised at the next
     // one, or the two differ in a notice only.
-    return reference.exception != nullptr && StepNearBoundary(trace.stored, trace, input);
+    return reference.exception != nullptr && StepNearBoundary(trace.stored, trace, input, scale);
   }
   // The portable run raised, at a store that cannot be seen: one of the
   // pow steps the reference reached must lie at a boundary.
   for (int step = 1; step <= trace.stored && step < 4; step += 2) {
-    if (StepNearBoundary(step, trace, input)) return true;
+    if (StepNearBoundary(step, trace, input, scale)) return true;
   }
   return false;
 }
@@ -295,11 +302,13 @@ class InputSource {
     return std::uniform_real_distribution<double>(low, high)(random_);
   }
 
+  // 2^exponent as a finite nonzero single (a conversion beyond the largest
+  // single would be undefined).
   static float Exp2(double exponent) {
-    const float value = static_cast<float>(std::exp2(exponent));
-    if (value == 0) return Single(1);
-    if (std::isinf(value)) return Single(0x7F7FFFFF);
-    return value;
+    const double value = std::exp2(exponent);
+    if (value >= 0x1.fffffep127) return Single(0x7F7FFFFF);
+    const float single = static_cast<float>(value);
+    return single == 0 ? Single(1) : single;
   }
 
   float AnyFinite() {
@@ -390,26 +399,41 @@ TEST(CoreAgainstX87Margin, FindsTheBoundaries) {
   EXPECT_FALSE(NearSingleBoundary(value.get(), 0x1p-60));
 }
 
-// Differences in Re or k, or in a pow store away from a boundary, are
-// never excused.
+// Differences in Re or k are never excused; those in I or e only when the
+// margin reaches a boundary, which a margin of 2^-20 always does.
 TEST(CoreAgainstX87Margin, ExcusesOnlyPowStoresAtABoundary) {
   ExtendedRange range;
   const TTurbulenceInput input{1, 1, 1};
   x87::TTrace trace;
   const TTurbulenceResult r = x87::ComputeTurbulence(input, trace);
+  ASSERT_EQ(trace.stored, 4);
   Outcome reference;
   reference.results[0] = Bits(r.Reynolds);
   reference.results[1] = Bits(r.Intensity);
   reference.results[2] = Bits(r.KineticEnergy);
   reference.results[3] = Bits(r.Dissipation);
+  constexpr double kWide = 0x1p40;
   for (int step = 0; step < 4; ++step) {
     Outcome portable = reference;
     portable.results[step] ^= 1;
     EXPECT_FALSE(ExplainedByMargin(portable, reference, trace, input)) << step;
+    const bool powStore = step == 1 || step == 3;
+    EXPECT_EQ(ExplainedByMargin(portable, reference, trace, input, kWide), powStore) << step;
   }
+  // A raise where the reference returned: at a pow store, wherever that is.
   Outcome raised;
   raised.exception = "EOverflow";
   EXPECT_FALSE(ExplainedByMargin(raised, reference, trace, input));
+  EXPECT_TRUE(ExplainedByMargin(raised, reference, trace, input, kWide));
+  // The reference raised at e's store, the portable run returned.
+  x87::TTrace partial = trace;
+  partial.stored = 3;
+  Outcome overflowed;
+  overflowed.exception = "EOverflow";
+  EXPECT_FALSE(ExplainedByMargin(reference, overflowed, partial, input));
+  EXPECT_TRUE(ExplainedByMargin(reference, overflowed, partial, input, kWide));
+  partial.stored = 2;  // ... at k's store: never
+  EXPECT_FALSE(ExplainedByMargin(reference, overflowed, partial, input, kWide));
 }
 
 TEST_P(CoreAgainstX87, SameOutcomes) {

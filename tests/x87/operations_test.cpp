@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "runtime/extended.h"
+#include "tests/runtime/float_bits.h"
 #include "tests/x87/x87_unit.h"
 
 namespace {
-
-std::string Hex(const Extended& x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
-                static_cast<unsigned long long>(x.Significand()));
-  return text;
-}
 
 // Operands of every class, both ends of the range, and significands with
 // few set bits (exact products and ties).
@@ -94,7 +88,7 @@ class Operands {
   std::mt19937_64 random_;
 };
 
-using Binary = Extended (*)(const Extended&, const Extended&, FloatFlags&);
+using Binary = Extended (*)(Extended, Extended, FloatFlags&);
 
 struct Pair {
   const char* name;
@@ -124,9 +118,9 @@ TEST(PortableAgainstX87, BinaryOperations) {
       const Extended unit = op.unit(a, b, unitFlags);
       if (mine != unit || portableFlags != unitFlags) {
         if (++mismatches <= 10) {
-          ADD_FAILURE() << op.name << " " << Hex(a) << ", " << Hex(b) << ": portable " << Hex(mine)
-                        << " flags " << portableFlags << ", x87 " << Hex(unit) << " flags "
-                        << unitFlags;
+          ADD_FAILURE() << op.name << " " << ExtendedText(a) << ", " << ExtendedText(b)
+                        << ": portable " << ExtendedText(mine) << " flags " << portableFlags
+                        << ", x87 " << ExtendedText(unit) << " flags " << unitFlags;
         }
       }
     }
@@ -151,8 +145,8 @@ TEST(PortableAgainstX87, RoundToSingle) {
     const auto unit = std::bit_cast<std::uint32_t>(x87::RoundToSingle(a, unitFlags));
     if (mine != unit || portableFlags != unitFlags) {
       if (++mismatches <= 10) {
-        ADD_FAILURE() << Hex(a) << ": portable " << std::hex << mine << " flags " << portableFlags
-                      << ", x87 " << unit << " flags " << unitFlags;
+        ADD_FAILURE() << ExtendedText(a) << ": portable " << std::hex << mine << " flags "
+                      << portableFlags << ", x87 " << unit << " flags " << unitFlags;
       }
     }
   }

@@ -45,20 +45,20 @@ inline std::uint16_t ReadStatusWord() {
 inline void ClearExceptions() { asm volatile("fnclex"); }
 
 // One binary operation on the unit: st(0) = a, st(1) = b, then `op`.
-#define TURBCALC_X87_BINARY(name, instruction)                                    \
-  inline Extended name(const Extended& a, const Extended& b, FloatFlags& flags) { \
-    const std::uint16_t saved = ReadControlWord();                                \
-    WriteControlWord(kMaskedControlWord);                                         \
-    long double x = ToLongDouble(a);                                              \
-    const long double y = ToLongDouble(b);                                        \
-    std::uint16_t status;                                                         \
-    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\tfnstsw %%ax"         \
-                 : "+t"(x), "=a"(status)                                          \
-                 : "u"(y));                                                       \
-    WriteControlWord(saved);                                                      \
-    ClearExceptions();                                                            \
-    flags |= status & kFloatAllFlags;                                             \
-    return FromLongDouble(x);                                                     \
+#define TURBCALC_X87_BINARY(name, instruction)                            \
+  inline Extended name(Extended a, Extended b, FloatFlags& flags) {       \
+    const std::uint16_t saved = ReadControlWord();                        \
+    WriteControlWord(kMaskedControlWord);                                 \
+    long double x = ToLongDouble(a);                                      \
+    const long double y = ToLongDouble(b);                                \
+    std::uint16_t status;                                                 \
+    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\tfnstsw %%ax" \
+                 : "+t"(x), "=a"(status)                                  \
+                 : "u"(y));                                               \
+    WriteControlWord(saved);                                              \
+    ClearExceptions();                                                    \
+    flags |= status & kFloatAllFlags;                                     \
+    return FromLongDouble(x);                                             \
   }
 TURBCALC_X87_BINARY(Multiply, "fmul")
 TURBCALC_X87_BINARY(Divide, "fdiv")

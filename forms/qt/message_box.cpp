@@ -1,5 +1,9 @@
 #include "forms/message_box.h"
 
+#include <QAccessible>
+#include <QDialogButtonBox>
+#include <QStyle>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -7,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -16,6 +21,8 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+
+#include "forms/qt/stop_box.h"
 
 namespace {
 
@@ -114,18 +121,24 @@ class MessageText : public QPlainTextEdit {
   QString text_;
 };
 
-// The box's label gives way to a text area that holds the whole text,
-// selectable, wrapped anywhere and scrolled when needed. The hidden label
-// keeps the text, so the box still answers text() with it.
-void ShowInTextArea(QMessageBox& box, QLabel& label, const QString& text, const QRect& available) {
-  auto* grid = qobject_cast<QGridLayout*>(box.layout());
-  const int index = grid != nullptr ? grid->indexOf(&label) : -1;
-  if (index < 0) return;  // a box laid out otherwise keeps its label
-  int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-  grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-  label.hide();
+}  // namespace
 
-  auto* area = new MessageText(text, &box);
+TStopBox::TStopBox(const QString& caption, const QString& text, const QRect& available)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), text_(text) {
+  setWindowTitle(caption);
+  setWindowModality(Qt::ApplicationModal);
+
+  // Laid out as the toolkit's message box is: the icon at the top left, a
+  // narrow gap, the text, and the button row across the bottom.
+  icon_ = new QLabel(this);
+  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon_->setPixmap(style()
+                       ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                       .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
+  icon_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+  auto* area = new MessageText(text, this);
+  area_ = area;
   area->setFrameShape(QFrame::NoFrame);
   area->setReadOnly(true);
   area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -134,19 +147,31 @@ void ShowInTextArea(QMessageBox& box, QLabel& label, const QString& text, const 
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->document()->setDocumentMargin(0);
   area->document()->setUndoRedoEnabled(false);
-  area->setFont(label.font());
   QPalette palette = area->palette();
-  palette.setColor(QPalette::Base, box.palette().color(QPalette::Window));
+  palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
   area->setPalette(palette);
 
-  // The box takes at most two thirds of the screen each way; what the icon,
-  // the margins and the button take is measured around an empty area.
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  buttons_->setCenterButtons(
+      style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  // Enter clicks OK wherever the focus is, as in any message box.
+  QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
+  ok->setDefault(true);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(icon_, 0, 0, 2, 1, Qt::AlignTop);
+  grid->addItem(new QSpacerItem(7, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1, 2, 1);
+  grid->addWidget(area, 0, 2, 1, 1);
+  grid->addWidget(buttons_, 2, 0, 1, grid->columnCount());
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+
+  // The box takes at most two thirds of the screen each way, and is no
+  // wider than the toolkit's own message boxes get; what the icon, the
+  // margins and the button take is measured around an empty area.
   area->setFixedSize(0, 0);
-  grid->addWidget(area, row, column, rowSpan, columnSpan);
   grid->activate();
   const QSize around = grid->totalMinimumSize();
-  // The message box's own width limit: past it, it would lay its (hidden)
-  // label out again.
   const int boxLimit =
       available.width() <= 1024 ? available.width() : std::min(available.width() - 480, 1000);
   const int maxWidth = std::max(std::min(available.width() * 2 / 3, boxLimit) - around.width(), 50);
@@ -160,28 +185,38 @@ void ShowInTextArea(QMessageBox& box, QLabel& label, const QString& text, const 
     area->setFixedSize(maxWidth, maxHeight);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
+  ok->setFocus(Qt::OtherFocusReason);
 }
 
-}  // namespace
+QPushButton* TStopBox::OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+
+void TStopBox::showEvent(QShowEvent* event) {
+  // What the toolkit's message box tells assistive tools on showing.
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+  QDialog::showEvent(event);
+}
 
 void ShowStopBox(const std::string& caption, const std::string& text) {
   FocusToRestore restore{QApplication::activeWindow(), QApplication::focusWidget()};
   if (restore.window == nullptr) restore = LastRestored();
 
+  const QString title = QString::fromUtf8(caption);
   const QString message = QString::fromUtf8(text);
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), message, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  // A text too large for the label: the label would take seconds to lay it
-  // out and come out wider or taller than the screen.
-  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  if (const QScreen* screen = box.screen(); label != nullptr && screen != nullptr) {
-    const QRect available = screen->availableGeometry();
-    if (!FitsTheLabel(message, label->font(), available)) {
-      ShowInTextArea(box, *label, message, available);
-    }
+  // A text too large for a message box's label, which would take seconds
+  // to lay it out and come out wider or taller than the screen, gets a box
+  // of our own that shows it whole.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr &&
+      !FitsTheLabel(message, QApplication::font("QMessageBox"), screen->availableGeometry())) {
+    TStopBox box(title, message, screen->availableGeometry());
+    box.exec();
+  } else {
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
   }
-  box.exec();
 
   LastRestored() = restore;
   if (restore.window != nullptr && restore.window->isVisible()) {

@@ -4,10 +4,6 @@
 #include <QString>
 #include <QStringView>
 
-// Resource types.
-inline constexpr QStringView kRcDataResource = u"rcdata";
-inline constexpr QStringView kIconResource = u"icon";
-
 // The path of the resource of that type and name, the name matched without
 // regard to case; empty when there is none.
 QString FindResource(QStringView type, QStringView name);

@@ -1,10 +1,10 @@
-#include "forms/icon_resource.h"
+#include "forms/qt/icon_resource.h"
 
 #include <QFile>
 #include <QPixmap>
 #include <cstdint>
 
-#include "forms/resources.h"
+#include "forms/qt/resources.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ QImage DecodeIconImage(QByteArrayView file) {
 }
 
 QIcon LoadIconResource(QStringView name) {
-  const QString path = FindResource(kIconResource, name);
+  const QString path = FindResource(u"icon", name);
   if (path.isEmpty()) return {};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};

@@ -1,0 +1,86 @@
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QIcon>
+#include <QStyleFactory>
+#include <QWidget>
+#include <filesystem>
+#include <system_error>
+
+#include "forms/application.h"
+#include "forms/qt/controls.h"
+#include "forms/qt/icon_resource.h"
+#include "forms/qt/widgets.h"
+
+namespace {
+
+class TQtApplication final : public QObject, public TApplicationPeer {
+ public:
+  TQtApplication(TApplication& application, char* programName) : application_(application) {
+    // The form fits its layout to the screen's resolution itself; Qt's own
+    // high-DPI scaling would scale it a second time.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    argv_[0] = programName;
+    qt_ = std::make_unique<QApplication>(argc_, argv_);
+    // The main window's close ends the program, whatever else is open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    // The face the layout names, and the installed face that draws it.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL SungtiL GB"));
+    qt_->installEventFilter(this);
+  }
+
+  ~TQtApplication() override {
+    qt_->removeEventFilter(this);
+    qt_.reset();
+  }
+
+  void SetIcon(std::string_view resourceName) override {
+    icon_ = LoadIconResource(QtString(resourceName));
+    if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
+  }
+
+  // Linux gives a program no start-up show command: the main window opens in
+  // the state its description stores.
+  void Run() override { QApplication::exec(); }
+  void Quit() override { QCoreApplication::quit(); }
+
+  void ReleaseMouse() override {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  }
+
+  const QIcon& Icon() const { return icon_; }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qt_.get() && event->type() == QEvent::LocaleChange) {
+      application_.LocaleChanged();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  TApplication& application_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> qt_;
+  QIcon icon_;
+};
+
+}  // namespace
+
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
+                                                        char* programName) {
+  return std::make_unique<TQtApplication>(application, programName);
+}
+
+std::string ExecutablePath() {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+const QIcon& QtApplicationIcon() {
+  static const QIcon none;
+  if (Application == nullptr) return none;
+  return static_cast<const TQtApplication&>(Application->Peer()).Icon();
+}

@@ -1,0 +1,180 @@
+#include "forms/qt/form_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "forms/form.h"
+#include "forms/qt/controls.h"
+
+// The client area. It scrolls a control that takes the focus fully into
+// view, whatever moved the focus, and only then; Qt's own scroll area
+// would chase the text cursor of a field instead, with extra margins.
+class TScrollBox final : public QScrollArea {
+ public:
+  explicit TScrollBox(QWidget* parent) : QScrollArea(parent) {}
+
+  void ScrollInView(QWidget* control) {
+    const QRect area(control->mapTo(widget(), QPoint(0, 0)), control->size());
+    const QSize view = viewport()->size();
+    ScrollAxis(horizontalScrollBar(), area.left(), area.right() + 1, view.width());
+    ScrollAxis(verticalScrollBar(), area.top(), area.bottom() + 1, view.height());
+  }
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+ private:
+  // The least scrolling that shows [begin, end); its beginning wins when
+  // the view is too small for all of it.
+  static void ScrollAxis(QScrollBar* bar, int begin, int end, int view) {
+    if (end > bar->value() + view) bar->setValue(end - view);
+    if (begin < bar->value()) bar->setValue(begin);
+  }
+};
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) {
+  return std::make_unique<TFormWindow>(form);
+}
+
+TFormWindow::TFormWindow(TForm& form)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      form_(form) {
+  scrollArea_ = new TScrollBox(this);
+  scrollArea_->setFrameShape(QFrame::NoFrame);
+  scrollArea_->setFocusPolicy(Qt::NoFocus);
+  scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+  scrollArea_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  canvas_ = new QWidget(scrollArea_);
+}
+
+QScrollArea* TFormWindow::ScrollArea() const { return scrollArea_; }
+
+std::unique_ptr<TControlPeer> TFormWindow::CreateControl(TControlKind kind, std::string_view name,
+                                                         TControlPeer* parent, TControl& control) {
+  QWidget* container = parent != nullptr ? WidgetOf(*parent) : canvas_;
+  std::unique_ptr<TControlPeer> peer;
+  switch (kind) {
+    case TControlKind::GroupBox:
+      peer = std::make_unique<TGroupBoxWidget>(container);
+      break;
+    case TControlKind::Label:
+      peer = std::make_unique<TLabelWidget>(container);
+      break;
+    case TControlKind::Edit:
+      peer = std::make_unique<TEditWidget>(container);
+      break;
+    case TControlKind::Button:
+      peer = std::make_unique<TButtonWidget>(container, control);
+      break;
+  }
+  WidgetOf(*peer)->setObjectName(QtString(name));
+  return peer;
+}
+
+void TFormWindow::SetName(std::string_view name) { setObjectName(QtString(name)); }
+
+void TFormWindow::SetCaption(std::string_view caption) { setWindowTitle(QtString(caption)); }
+
+void TFormWindow::SetFont(const TFont& font) { setFont(QtFont(this->font(), font)); }
+
+void TFormWindow::SetColours(std::optional<TSystemColour> window,
+                             std::optional<TSystemColour> text) {
+  QPalette palette = this->palette();
+  if (window) palette.setColor(QPalette::Window, palette.color(ColourRole(*window)));
+  if (text) palette.setColor(QPalette::WindowText, palette.color(ColourRole(*text)));
+  setPalette(palette);
+  canvas_->setAutoFillBackground(true);
+}
+
+int TFormWindow::PixelsPerInch() const {
+  const QScreen* display = screen();
+  return display != nullptr ? qRound(display->logicalDotsPerInchY()) : 96;
+}
+
+std::optional<int> TFormWindow::MeasureTextHeight() const {
+  const QFont formFont = font();
+  if (!QFontDatabase::hasFamily(formFont.family())) return std::nullopt;
+  return QFontMetrics(formFont).height();
+}
+
+void TFormWindow::SetTabOrder(std::span<TControlPeer* const> controls) {
+  for (std::size_t i = 1; i < controls.size(); ++i) {
+    QWidget::setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
+  }
+}
+
+void TFormWindow::Place(TSize extent, const TRect& bounds) {
+  canvas_->resize(extent.width, extent.height);
+  scrollArea_->setWidget(canvas_);
+  scrollArea_->setGeometry(rect());
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && canvas_->isAncestorOf(now)) scrollArea_->ScrollInView(now);
+  });
+  designedBounds_ = QRect(bounds.x, bounds.y, bounds.width, bounds.height);
+  resize(designedBounds_.size());
+  move(designedBounds_.topLeft());
+}
+
+void TFormWindow::Show(TControlPeer* firstFocus) {
+  if (firstFocus != nullptr && focusWidget() == nullptr) {
+    WidgetOf(*firstFocus)->setFocus(Qt::OtherFocusReason);
+  }
+  create();
+  FitOuterBounds();
+  show();
+  FitOuterBounds();
+}
+
+void TFormWindow::FitOuterBounds() {
+  // The stored size includes the frame, which the window system reports only
+  // once it has framed the window: fit again the first time it is known.
+  if (outerBoundsFitted_ || windowState() != Qt::WindowNoState) return;
+  const QWindow* window = windowHandle();
+  const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
+  if (appliedFrame_ && *appliedFrame_ == frame) return;
+  appliedFrame_ = frame;
+  if (!frame.isNull()) outerBoundsFitted_ = true;
+  resize(designedBounds_.width() - frame.left() - frame.right(),
+         designedBounds_.height() - frame.top() - frame.bottom());
+  move(designedBounds_.topLeft());
+}
+
+bool TFormWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+      if (isVisible()) FitOuterBounds();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void TFormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LocaleChange) form_.LocaleChanged();
+}
+
+void TFormWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  form_.Closed();
+}
+
+void TFormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (scrollArea_ != nullptr) scrollArea_->setGeometry(rect());
+}

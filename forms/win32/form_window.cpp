@@ -114,9 +114,7 @@ class TWin32Control final : public TControlPeer {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   std::string Text() const override { return WindowText(window_); }
-  void SetText(std::string_view text) override {
-    SetWindowTextW(window_, WideText(text).c_str());
-  }
+  void SetText(std::string_view text) override { SetWindowTextW(window_, WideText(text).c_str()); }
   void SetFont(const TFont& font) override;
   void SetTextColour(TSystemColour colour) override {
     colour_ = colour;
@@ -171,8 +169,7 @@ class TWin32Form final : public TFormPeer {
 
   std::unique_ptr<TControlPeer> CreateControl(TControlKind kind, std::string_view,
                                               TControlPeer* parent, TControl& control) override {
-    HWND container =
-        parent != nullptr ? static_cast<TWin32Control*>(parent)->Window() : surface_;
+    HWND container = parent != nullptr ? static_cast<TWin32Control*>(parent)->Window() : surface_;
     return std::make_unique<TWin32Control>(*this, kind, container, control, nextId_++);
   }
   void SetName(std::string_view) override {}
@@ -216,8 +213,7 @@ class TWin32Form final : public TFormPeer {
         surface_,
         [](HWND child, LPARAM) -> BOOL {
           if (TWin32Control* peer = PeerOf(child)) {
-            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(peer->EffectiveFont()),
-                         TRUE);
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(peer->EffectiveFont()), TRUE);
           }
           return TRUE;
         },
@@ -349,8 +345,8 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
   if (window_ == nullptr) throw Exception("Cannot create a window");
   SetPropW(window_, kPeerProperty, this);
   surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
-                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window_,
-                             nullptr, instance, this);
+                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window_, nullptr,
+                             instance, this);
   if (surface_ == nullptr) throw Exception("Cannot create a window");
   const TWindowIcons& icons = ApplicationIcons();
   if (icons.big != nullptr) {
@@ -364,8 +360,9 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
 
 std::optional<int> TWin32Form::MeasureTextHeight() const {
   LOGFONTW logical{};
-  GetObjectW(font_ != nullptr ? static_cast<HGDIOBJ>(font_.get()) : GetStockObject(DEFAULT_GUI_FONT),
-             sizeof(logical), &logical);
+  GetObjectW(
+      font_ != nullptr ? static_cast<HGDIOBJ>(font_.get()) : GetStockObject(DEFAULT_GUI_FONT),
+      sizeof(logical), &logical);
   LOGFONTW wanted{};
   wanted.lfCharSet = DEFAULT_CHARSET;
   std::wcsncpy(wanted.lfFaceName, logical.lfFaceName, LF_FACESIZE - 1);

@@ -142,7 +142,7 @@ void TApplication::ShowException(const Exception& e) {
 }
 
 void TApplication::LocaleChanged() {
-  RunEventHandler(this, [] { ReadDecimalSeparator(); });
+  RunEventHandler(this, [] { ReadDecimalSeparatorAfterSettingsChange(); });
 }
 
 void TApplication::Adopt(TForm* form) {

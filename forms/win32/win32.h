@@ -1,4 +1,4 @@
-// What the Windows toolkit's parts share among themselves.
+// What the files of the Windows toolkit share among themselves.
 #pragma once
 
 #include <windows.h>

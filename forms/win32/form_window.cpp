@@ -166,6 +166,7 @@ class TWin32Form final : public TFormPeer {
   HWND Window() const { return window_; }
   HWND Surface() const { return surface_; }
   HFONT Font() const { return font_.get(); }
+  HBRUSH BackgroundBrush() const { return GetSysColorBrush(SystemColourIndex(background_)); }
 
   std::unique_ptr<TControlPeer> CreateControl(TControlKind kind, std::string_view,
                                               TControlPeer* parent, TControl& control) override {
@@ -248,10 +249,17 @@ class TWin32Form final : public TFormPeer {
 
 LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                               DWORD_PTR form) {
-  LRESULT result = 0;
-  if (reinterpret_cast<TWin32Form*>(form)->ContainerMessage(message, wParam, lParam, result)) {
-    return result;
+  auto* owner = reinterpret_cast<TWin32Form*>(form);
+  // A group box draws only its frame and title: what lies inside is the
+  // surface's colour, painted here as the surface clips its children.
+  if (message == WM_ERASEBKGND) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    FillRect(reinterpret_cast<HDC>(wParam), &rect, owner->BackgroundBrush());
+    return 1;
   }
+  LRESULT result = 0;
+  if (owner->ContainerMessage(message, wParam, lParam, result)) return result;
   return DefSubclassProc(window, message, wParam, lParam);
 }
 

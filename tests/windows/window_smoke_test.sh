@@ -109,7 +109,22 @@ sleep 1
 result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
 [[ $result == "0.0383999980986118" ]] ||
   fail "Edit4 holds \"$result\" after computing 1, 1, 1; expected \"0.0383999980986118\""
-echo "Edit4 reads $result"
+echo "Edit4 reads $result after a click on the button"
+
+# Again from the keyboard: Edit4 emptied, Tab through Edit5..Edit7 to the
+# button, which Enter presses while it has the focus.
+xdotool mousemove --window "$main" 606 67 click 1
+xdotool key --delay 50 ctrl+a BackSpace Tab Tab Tab Tab Return
+sleep 1
+xdotool mousemove --window "$main" 606 67 click 1
+sleep 0.5
+printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
+xdotool key --delay 50 ctrl+a ctrl+c
+sleep 1
+result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
+[[ $result == "0.0383999980986118" ]] ||
+  fail "Edit4 holds \"$result\" after Enter on the button; expected \"0.0383999980986118\""
+echo "Edit4 reads $result after Enter on the button"
 
 # Alt+F4 through the window manager, as a user closes it.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true

@@ -20,7 +20,12 @@ constexpr std::string_view kMainIcon = "MAINICON";
 }  // namespace
 
 std::string FileNameOfPath(std::string_view path) {
+#ifdef _WIN32
+  // Windows paths separate with either slash.
+  const std::size_t slash = path.find_last_of("/\\");
+#else
   const std::size_t slash = path.rfind('/');
+#endif
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
@@ -137,7 +142,7 @@ void TApplication::ShowException(const Exception& e) {
 }
 
 void TApplication::LocaleChanged() {
-  RunEventHandler(this, [] { ReadDecimalSeparator(); });
+  RunEventHandler(this, [] { ReadDecimalSeparatorAfterSettingsChange(); });
 }
 
 void TApplication::Adopt(TForm* form) {

@@ -19,7 +19,8 @@ class TForm;
 // its first ".", lowercased (ASCII letters) from the second byte on.
 std::string ApplicationTitleFromPath(std::string_view path);
 
-// The part of a path after its last "/"; the whole path when it has none.
+// The part of a path after its last "/" (on Windows also a backslash); the
+// whole path when it has none.
 std::string FileNameOfPath(std::string_view path);
 
 // A message as the exception display shows it: a "." is appended unless the

@@ -453,5 +453,5 @@ void TForm::Closed() {
 }
 
 void TForm::LocaleChanged() {
-  RunEventHandler(this, [] { ReadDecimalSeparator(); });
+  RunEventHandler(this, [] { ReadDecimalSeparatorAfterSettingsChange(); });
 }

@@ -1,5 +1,5 @@
 // What the class library asks of a toolkit. The toolkit the build chooses
-// (TURBCALC_TOOLKIT: forms/qt/, and forms/win32/ to come) implements these
+// (TURBCALC_TOOLKIT: forms/qt/ or forms/win32/) implements these
 // peers and defines the functions at the end; the rest of forms/ holds no
 // toolkit type and calls only what is declared here.
 #pragma once

@@ -17,7 +17,13 @@ dt_start_x
 dt_start_app "$DT_TMP/bin/TurbCalc.v2" "other-name.bin"
 [[ $DT_APP_TITLE == Turbcalc && $DT_EXE_NAME == TurbCalc.v2 ]] ||
   dt_fail "the helpers expect \"$DT_APP_TITLE\" and \"$DT_EXE_NAME\""
-argv0=$(tr '\0' '\n' <"/proc/$DT_APP_PID/cmdline" | head -n 1)
+if ((${#DT_EMULATOR[@]} > 0)); then
+  # The process is the emulator's own: the argv[0] it hands the program
+  # follows its -0.
+  argv0=$(tr '\0' '\n' <"/proc/$DT_APP_PID/cmdline" | sed -n '/^-0$/{n;p;q}')
+else
+  argv0=$(tr '\0' '\n' <"/proc/$DT_APP_PID/cmdline" | head -n 1)
+fi
 [[ $argv0 == other-name.bin ]] || dt_fail "the program runs with argv[0] \"$argv0\""
 
 expect_box() { # expect_box WHAT CAPTION

@@ -1,0 +1,687 @@
+// A form's window in the Windows API: a sizeable frame whose client area
+// holds a surface as large as the controls' extent, scrolled by the frame's
+// scroll bars when the client area is smaller; the controls are standard
+// BUTTON, STATIC and EDIT children of the surface or of a group box.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <memory>
+#include <vector>
+
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/win32/text.h"
+#include "forms/win32/win32.h"
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TurbcalcForm";
+constexpr wchar_t kSurfaceClass[] = L"TurbcalcSurface";
+// The peer a control's or form's window belongs to.
+constexpr wchar_t kPeerProperty[] = L"TurbcalcPeer";
+constexpr UINT_PTR kGroupBoxSubclass = 1;
+// Control identifiers start above IDOK and IDCANCEL, which the dialog
+// keyboard handling sends for Enter and Esc.
+constexpr int kFirstControlId = 100;
+constexpr int kLineScroll = 16;
+
+struct FontDeleter {
+  void operator()(HFONT font) const { DeleteObject(font); }
+};
+using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+int SystemColourIndex(TSystemColour colour) {
+  switch (colour) {
+    case TSystemColour::BtnFace:
+      return COLOR_BTNFACE;
+    case TSystemColour::BtnText:
+      return COLOR_BTNTEXT;
+    case TSystemColour::Window:
+      return COLOR_WINDOW;
+    case TSystemColour::WindowText:
+      return COLOR_WINDOWTEXT;
+  }
+  return COLOR_BTNFACE;
+}
+
+// The font a description names. The Chinese face is asked for with its
+// character set, so that Windows picks a face that has the glyphs.
+OwnedFont MakeFont(const TFont& font) {
+  LOGFONTW logical{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logical), &logical);
+  if (font.pixelSize > 0) {
+    logical.lfHeight = -font.pixelSize;
+    logical.lfWidth = 0;
+  }
+  if (!font.family.empty()) {
+    const std::wstring face = WideText(font.family);
+    std::wmemset(logical.lfFaceName, L'\0', LF_FACESIZE);
+    std::wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    logical.lfCharSet = face == L"\u5B8B\u4F53" ? GB2312_CHARSET : DEFAULT_CHARSET;
+  }
+  return OwnedFont(CreateFontIndirectW(&logical));
+}
+
+// The size of `text` drawn in `font` on the screen.
+SIZE TextSize(HFONT font, const std::wstring& text, UINT format) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  RECT rect{0, 0, 0, 0};
+  SIZE size{0, 0};
+  if (format != 0) {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
+    size = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+  } else {
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+int CellHeight(HFONT font) { return TextSize(font, L"0", 0).cy; }
+
+class TWin32Form;
+
+class TWin32Control final : public TControlPeer {
+ public:
+  TWin32Control(TWin32Form& form, TControlKind kind, HWND parent, TControl& control, int id);
+  ~TWin32Control() override {
+    RemovePropW(window_, kPeerProperty);
+    DestroyWindow(window_);
+  }
+
+  HWND Window() const { return window_; }
+  TControlKind Kind() const { return kind_; }
+  TControl& Control() const { return control_; }
+  bool HasOwnFont() const { return font_ != nullptr; }
+  // Its own font, else the one of the group box or form it lies on.
+  HFONT EffectiveFont() const;
+  std::optional<TSystemColour> TextColour() const { return colour_; }
+
+  TRect Bounds() const override {
+    RECT rect;
+    GetWindowRect(window_, &rect);
+    MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&rect), 2);
+    return TRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  }
+  void SetBounds(const TRect& bounds) override {
+    SetWindowPos(window_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  std::string Text() const override { return WindowText(window_); }
+  void SetText(std::string_view text) override { SetWindowTextW(window_, WideText(text).c_str()); }
+  void SetFont(const TFont& font) override;
+  void SetTextColour(TSystemColour colour) override {
+    colour_ = colour;
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+  void AutoSize() override {
+    const TRect bounds = Bounds();
+    if (kind_ == TControlKind::Label) {
+      const SIZE size =
+          TextSize(EffectiveFont(), WideText(Text()), DT_LEFT | DT_EXPANDTABS | DT_NOCLIP);
+      SetBounds(TRect{bounds.x, bounds.y, size.cx, size.cy});
+    } else if (kind_ == TControlKind::Edit) {
+      SetBounds(TRect{bounds.x, bounds.y, bounds.width, CellHeight(EffectiveFont()) + 8});
+    }
+  }
+  void SetBuddy(TControlPeer&) override {}
+  void ShowFromStart() override {
+    if (kind_ != TControlKind::Edit) return;
+    SendMessageW(window_, EM_SETSEL, 0, 0);
+    SendMessageW(window_, EM_SCROLLCARET, 0, 0);
+  }
+
+  // Sends the effective font to this control and to those below it that
+  // have none of their own.
+  void ApplyFont();
+
+ private:
+  TWin32Form& form_;
+  TControlKind kind_;
+  TControl& control_;
+  HWND window_ = nullptr;
+  OwnedFont font_;
+  std::optional<TSystemColour> colour_;
+};
+
+TWin32Control* PeerOf(HWND window) {
+  return window != nullptr ? static_cast<TWin32Control*>(GetPropW(window, kPeerProperty)) : nullptr;
+}
+
+class TWin32Form final : public TFormPeer {
+ public:
+  explicit TWin32Form(TForm& form);
+  ~TWin32Form() override {
+    RemovePropW(window_, kPeerProperty);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+
+  HWND Window() const { return window_; }
+  HWND Surface() const { return surface_; }
+  HFONT Font() const { return font_.get(); }
+  HBRUSH BackgroundBrush() const { return GetSysColorBrush(SystemColourIndex(background_)); }
+
+  std::unique_ptr<TControlPeer> CreateControl(TControlKind kind, std::string_view,
+                                              TControlPeer* parent, TControl& control) override {
+    HWND container = parent != nullptr ? static_cast<TWin32Control*>(parent)->Window() : surface_;
+    return std::make_unique<TWin32Control>(*this, kind, container, control, nextId_++);
+  }
+  void SetName(std::string_view) override {}
+  void SetCaption(std::string_view caption) override {
+    SetWindowTextW(window_, WideText(caption).c_str());
+  }
+  void SetFont(const TFont& font) override {
+    font_ = MakeFont(font);
+    ApplyFonts();
+  }
+  void SetColours(std::optional<TSystemColour> window, std::optional<TSystemColour> text) override {
+    if (window) background_ = *window;
+    if (text) textColour_ = *text;
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+  int PixelsPerInch() const override {
+    HDC dc = GetDC(nullptr);
+    const int pixels = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return pixels > 0 ? pixels : 96;
+  }
+  std::optional<int> MeasureTextHeight() const override;
+  void SetTabOrder(std::span<TControlPeer* const> controls) override {
+    tabOrder_.clear();
+    for (TControlPeer* control : controls) {
+      tabOrder_.push_back(static_cast<TWin32Control*>(control)->Window());
+    }
+  }
+  void Place(TSize extent, const TRect& bounds) override {
+    extent_ = extent;
+    SetWindowPos(window_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateScrollBars();
+  }
+  void Show(TControlPeer* firstFocus) override;
+
+  // Tab moves to the next control of the tab order, Shift+Tab back; both wrap.
+  void CycleFocus(bool backward);
+  void ApplyFonts() {
+    EnumChildWindows(
+        surface_,
+        [](HWND child, LPARAM) -> BOOL {
+          if (TWin32Control* peer = PeerOf(child)) {
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(peer->EffectiveFont()), TRUE);
+          }
+          return TRUE;
+        },
+        0);
+  }
+  // What a container (the surface, a group box) does for its children:
+  // their notifications go to the form, their colours come from it.
+  bool ContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+ private:
+  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(WPARAM wParam, LPARAM lParam);
+  void UpdateScrollBars();
+  void Scroll(int bar, WPARAM request);
+  void PlaceSurface();
+  void ScrollInView(HWND control);
+
+  TForm& form_;
+  HWND window_ = nullptr;
+  HWND surface_ = nullptr;
+  OwnedFont font_;
+  TSystemColour background_ = TSystemColour::BtnFace;
+  std::optional<TSystemColour> textColour_;
+  TSize extent_;
+  std::vector<HWND> tabOrder_;
+  HWND savedFocus_ = nullptr;
+  int nextId_ = kFirstControlId;
+  bool updatingScrollBars_ = false;
+};
+
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR form) {
+  auto* owner = reinterpret_cast<TWin32Form*>(form);
+  // A group box draws only its frame and title: what lies inside is the
+  // surface's colour, painted here as the surface clips its children.
+  if (message == WM_ERASEBKGND) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    FillRect(reinterpret_cast<HDC>(wParam), &rect, owner->BackgroundBrush());
+    return 1;
+  }
+  LRESULT result = 0;
+  if (owner->ContainerMessage(message, wParam, lParam, result)) return result;
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TWin32Control::TWin32Control(TWin32Form& form, TControlKind kind, HWND parent, TControl& control,
+                             int id)
+    : form_(form), kind_(kind), control_(control) {
+  const wchar_t* windowClass = L"BUTTON";
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  switch (kind) {
+    case TControlKind::GroupBox:
+      style |= BS_GROUPBOX;
+      exStyle |= WS_EX_CONTROLPARENT;
+      break;
+    case TControlKind::Label:
+      windowClass = L"STATIC";
+      style |= SS_LEFT;
+      break;
+    case TControlKind::Edit:
+      windowClass = L"EDIT";
+      style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+      exStyle |= WS_EX_CLIENTEDGE;
+      break;
+    case TControlKind::Button:
+      // BS_NOTIFY: the focus notifications make it the default button
+      // exactly while it has the focus.
+      style |= WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
+      break;
+  }
+  window_ = CreateWindowExW(exStyle, windowClass, L"", style, 0, 0, 0, 0, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+  if (window_ == nullptr) throw Exception("Cannot create a window");
+  SetPropW(window_, kPeerProperty, this);
+  if (kind == TControlKind::GroupBox) {
+    SetWindowSubclass(window_, &GroupBoxProc, kGroupBoxSubclass,
+                      reinterpret_cast<DWORD_PTR>(&form_));
+  }
+  // No length limit of its own.
+  if (kind == TControlKind::Edit) SendMessageW(window_, EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont()), FALSE);
+}
+
+HFONT TWin32Control::EffectiveFont() const {
+  if (font_ != nullptr) return font_.get();
+  if (const TWin32Control* parent = PeerOf(GetParent(window_))) return parent->EffectiveFont();
+  return form_.Font() != nullptr ? form_.Font()
+                                 : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void TWin32Control::SetFont(const TFont& font) {
+  font_ = MakeFont(font);
+  ApplyFont();
+}
+
+void TWin32Control::ApplyFont() {
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont()), TRUE);
+  EnumChildWindows(
+      window_,
+      [](HWND child, LPARAM) -> BOOL {
+        if (TWin32Control* peer = PeerOf(child)) {
+          SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(peer->EffectiveFont()), TRUE);
+        }
+        return TRUE;
+      },
+      0);
+}
+
+TWin32Form::TWin32Form(TForm& form) : form_(form) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  static const bool registered = [instance] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpfnWndProc = &TWin32Form::FormProc;
+    windowClass.lpszClassName = kFormClass;
+    RegisterClassExW(&windowClass);
+    windowClass.lpfnWndProc = &TWin32Form::SurfaceProc;
+    windowClass.lpszClassName = kSurfaceClass;
+    windowClass.hbrBackground = nullptr;
+    RegisterClassExW(&windowClass);
+    return true;
+  }();
+  (void)registered;
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"",
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                            nullptr, instance, this);
+  if (window_ == nullptr) throw Exception("Cannot create a window");
+  SetPropW(window_, kPeerProperty, this);
+  surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
+                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window_, nullptr,
+                             instance, this);
+  if (surface_ == nullptr) throw Exception("Cannot create a window");
+  const TWindowIcons& icons = ApplicationIcons();
+  if (icons.big != nullptr) {
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
+  }
+  if (icons.small != nullptr) {
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
+  }
+  UpdateScrollBars();
+}
+
+std::optional<int> TWin32Form::MeasureTextHeight() const {
+  LOGFONTW logical{};
+  GetObjectW(
+      font_ != nullptr ? static_cast<HGDIOBJ>(font_.get()) : GetStockObject(DEFAULT_GUI_FONT),
+      sizeof(logical), &logical);
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  std::wcsncpy(wanted.lfFaceName, logical.lfFaceName, LF_FACESIZE - 1);
+  bool installed = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      dc, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&installed), 0);
+  ReleaseDC(nullptr, dc);
+  if (!installed) return std::nullopt;
+  return CellHeight(font_.get());
+}
+
+void TWin32Form::Show(TControlPeer* firstFocus) {
+  // The show command the program was started with applies to its first
+  // window only.
+  static bool first = true;
+  int command = SW_SHOWNORMAL;
+  if (first) {
+    first = false;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0) {
+      if (startup.wShowWindow == SW_SHOWMAXIMIZED) command = SW_SHOWMAXIMIZED;
+      if (startup.wShowWindow == SW_SHOWMINNOACTIVE) command = SW_SHOWMINNOACTIVE;
+    }
+  }
+  ShowWindow(window_, command);
+  UpdateWindow(window_);
+  HWND focus = GetFocus();
+  if (firstFocus != nullptr && (focus == nullptr || !IsChild(window_, focus))) {
+    auto* control = static_cast<TWin32Control*>(firstFocus);
+    SetFocus(control->Window());
+    if (control->Kind() == TControlKind::Edit) {
+      SendMessageW(control->Window(), EM_SETSEL, 0, -1);
+    }
+  }
+}
+
+void TWin32Form::CycleFocus(bool backward) {
+  if (tabOrder_.empty()) return;
+  const std::size_t count = tabOrder_.size();
+  HWND focus = GetFocus();
+  std::size_t at = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (tabOrder_[i] == focus || IsChild(tabOrder_[i], focus)) at = i;
+  }
+  for (std::size_t step = 1; step <= count; ++step) {
+    const std::size_t start = at == count ? (backward ? 0 : count - 1) : at;
+    const std::size_t next = backward ? (start + count - step) % count : (start + step) % count;
+    HWND candidate = tabOrder_[next];
+    if (!IsWindowVisible(candidate) || !IsWindowEnabled(candidate)) continue;
+    SetFocus(candidate);
+    if (PeerOf(candidate)->Kind() == TControlKind::Edit) {
+      SendMessageW(candidate, EM_SETSEL, 0, -1);
+    }
+    ScrollInView(candidate);
+    return;
+  }
+}
+
+bool TWin32Form::ContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(wParam, lParam);
+      result = 0;
+      return true;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const TWin32Control* control = PeerOf(reinterpret_cast<HWND>(lParam));
+      const std::optional<TSystemColour> colour =
+          control != nullptr && control->TextColour() ? control->TextColour() : textColour_;
+      if (colour) SetTextColor(dc, GetSysColor(SystemColourIndex(*colour)));
+      SetBkColor(dc, GetSysColor(SystemColourIndex(background_)));
+      result = reinterpret_cast<LRESULT>(GetSysColorBrush(SystemColourIndex(background_)));
+      return true;
+    }
+    case WM_CTLCOLOREDIT: {
+      const TWin32Control* control = PeerOf(reinterpret_cast<HWND>(lParam));
+      if (control == nullptr || !control->TextColour()) return false;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, GetSysColor(SystemColourIndex(*control->TextColour())));
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TWin32Form::Command(WPARAM wParam, LPARAM lParam) {
+  HWND sender = reinterpret_cast<HWND>(lParam);
+  TWin32Control* control = PeerOf(sender);
+  // IDOK and IDCANCEL from Enter and Esc elsewhere than on the button.
+  if (control == nullptr || control->Kind() != TControlKind::Button) return;
+  switch (HIWORD(wParam)) {
+    case BN_CLICKED:
+      RunEventHandler(&control->Control(), [control] { control->Control().Clicked(); });
+      break;
+    case BN_SETFOCUS:
+      SendMessageW(sender, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);
+      break;
+    case BN_KILLFOCUS:
+      SendMessageW(sender, BM_SETSTYLE, BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+      break;
+    default:
+      break;
+  }
+}
+
+void TWin32Form::UpdateScrollBars() {
+  // Showing or hiding one bar resizes the client area and comes back here.
+  if (updatingScrollBars_) return;
+  updatingScrollBars_ = true;
+  for (int pass = 0; pass < 3; ++pass) {
+    RECT client;
+    GetClientRect(window_, &client);
+    for (const auto& [bar, size, page] : {std::tuple{SB_HORZ, extent_.width, client.right},
+                                          std::tuple{SB_VERT, extent_.height, client.bottom}}) {
+      SCROLLINFO info{};
+      info.cbSize = sizeof(info);
+      info.fMask = SIF_RANGE | SIF_PAGE;
+      info.nMin = 0;
+      info.nMax = std::max(size - 1, 0);
+      info.nPage = static_cast<UINT>(std::max<LONG>(page, 0));
+      SetScrollInfo(window_, bar, &info, TRUE);
+    }
+    RECT after;
+    GetClientRect(window_, &after);
+    if (after.right == client.right && after.bottom == client.bottom) break;
+  }
+  updatingScrollBars_ = false;
+  PlaceSurface();
+}
+
+void TWin32Form::PlaceSurface() {
+  SCROLLINFO horizontal{sizeof(horizontal), SIF_POS, 0, 0, 0, 0, 0};
+  SCROLLINFO vertical{sizeof(vertical), SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(window_, SB_HORZ, &horizontal);
+  GetScrollInfo(window_, SB_VERT, &vertical);
+  SetWindowPos(surface_, nullptr, -horizontal.nPos, -vertical.nPos, extent_.width, extent_.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Form::Scroll(int bar, WPARAM request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window_, bar, &info);
+  int position = info.nPos;
+  switch (LOWORD(request)) {
+    case SB_LINEUP:
+      position -= kLineScroll;
+      break;
+    case SB_LINEDOWN:
+      position += kLineScroll;
+      break;
+    case SB_PAGEUP:
+      position -= static_cast<int>(info.nPage);
+      break;
+    case SB_PAGEDOWN:
+      position += static_cast<int>(info.nPage);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = info.nMin;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return;
+  }
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  SetScrollInfo(window_, bar, &info, TRUE);
+  PlaceSurface();
+}
+
+void TWin32Form::ScrollInView(HWND control) {
+  RECT area;
+  GetWindowRect(control, &area);
+  MapWindowPoints(nullptr, surface_, reinterpret_cast<POINT*>(&area), 2);
+  RECT client;
+  GetClientRect(window_, &client);
+  for (const auto& [bar, begin, end, view] :
+       {std::tuple{SB_HORZ, area.left, area.right, client.right},
+        std::tuple{SB_VERT, area.top, area.bottom, client.bottom}}) {
+    const int current = GetScrollPos(window_, bar);
+    int position = current;
+    // The least scrolling that shows it; its beginning wins when too large.
+    if (end > position + view) position = end - view;
+    if (begin < position) position = begin;
+    if (position != current) SetScrollPos(window_, bar, position, TRUE);
+  }
+  PlaceSurface();
+}
+
+LRESULT CALLBACK TWin32Form::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->window_ == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  // No exception may unwind through the system's frames.
+  LRESULT result = 0;
+  bool handled = false;
+  RunEventHandler(nullptr, [&] {
+    result = self->Handle(message, wParam, lParam);
+    handled = true;
+  });
+  return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TWin32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      ShowWindow(window_, SW_HIDE);
+      form_.Closed();
+      return 0;
+    case WM_SETTINGCHANGE:  // WM_WININICHANGE has the same number.
+      form_.LocaleChanged();
+      break;
+    case WM_SIZE:
+      UpdateScrollBars();
+      return 0;
+    case WM_HSCROLL:
+      Scroll(SB_HORZ, wParam);
+      return 0;
+    case WM_VSCROLL:
+      Scroll(SB_VERT, wParam);
+      return 0;
+    case WM_ACTIVATE:
+      // The focus comes back to the control that had it.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) savedFocus_ = focus;
+      } else if (savedFocus_ != nullptr && IsWindow(savedFocus_) && IsChild(window_, savedFocus_)) {
+        SetFocus(savedFocus_);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (savedFocus_ != nullptr && IsWindow(savedFocus_) && IsChild(window_, savedFocus_)) {
+        SetFocus(savedFocus_);
+      }
+      return 0;
+    default: {
+      LRESULT result = 0;
+      if (ContainerMessage(message, wParam, lParam, result)) return result;
+      break;
+    }
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TWin32Form::SurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self != nullptr) {
+    if (message == WM_ERASEBKGND) {
+      RECT rect;
+      GetClientRect(window, &rect);
+      FillRect(reinterpret_cast<HDC>(wParam), &rect,
+               GetSysColorBrush(SystemColourIndex(self->background_)));
+      return 1;
+    }
+    LRESULT result = 0;
+    if (self->ContainerMessage(message, wParam, lParam, result)) return result;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TWin32Form* FormOf(HWND window) {
+  if (window == nullptr) return nullptr;
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (std::wcscmp(name, kFormClass) != 0) return nullptr;
+  return static_cast<TWin32Form*>(GetPropW(window, kPeerProperty));
+}
+
+}  // namespace
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) {
+  return std::make_unique<TWin32Form>(form);
+}
+
+bool HandleFormKeyboard(MSG& message) {
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  TWin32Form* form = FormOf(root);
+  if (form == nullptr) return false;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+      (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0) {
+    form->CycleFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    return true;
+  }
+  return IsDialogMessageW(root, &message) != FALSE;
+}

@@ -1,0 +1,21 @@
+// What the files of the Windows toolkit share among themselves.
+#pragma once
+
+#include <windows.h>
+
+// The application's icon at the two sizes a window shows; null until
+// TApplicationPeer::SetIcon found it.
+struct TWindowIcons {
+  HICON big = nullptr;
+  HICON small = nullptr;
+};
+const TWindowIcons& ApplicationIcons();
+
+// The application's own hidden top-level window: it owns the exception
+// display and hears the system's broadcasts. Null before the application.
+HWND ApplicationWindow();
+
+// The keyboard handling of a form's window for a message the loop got:
+// Tab and Shift+Tab through the form's tab order, the rest as a dialog box
+// does. True when the message was handled and must not be dispatched.
+bool HandleFormKeyboard(MSG& message);

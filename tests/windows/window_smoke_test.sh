@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Windows program's window under Wine, on a virtual X screen of its own:
+# it opens with its caption, takes typed inputs, computes when its button is
+# clicked, shows the result in a field the clipboard can copy, and exits 0
+# when its window is closed.
+# Usage: window_smoke_test.sh WINE_RUN PREFIX turbcalc.exe OPENBOX_RC
+set -euo pipefail
+
+wine_run=$1
+prefix=$2
+exe=$3
+openbox_rc=$4
+
+title='湍流系数计算'
+wait_s=60 # Wine's first start in a fresh prefix is slow
+tmp=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+
+end_process() {
+  local pid=$1
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  sleep 1
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local rc=$?
+  end_process "$app_pid"
+  # The prefix's wineserver belongs to this test.
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  end_process "$wm_pid"
+  end_process "$xvfb_pid"
+  rm -rf "$tmp"
+  exit "$rc"
+}
+trap cleanup EXIT
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  [[ -s $tmp/app.log ]] && tail -n 20 "$tmp/app.log" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xclip xwininfo wine; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# A screen of its own with a window manager on it.
+: >"$tmp/display"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 9>"$tmp/display" \
+  >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 200; i++)); do
+  [[ -s $tmp/display ]] && break
+  sleep 0.05
+done
+[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --config-file "$openbox_rc" --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+for ((i = 0; i < 200; i++)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+# The prefix is this test's own: the Chinese face the form names is drawn
+# by an installed CJK face there, and nowhere else.
+"$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
+  /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
+
+"$wine_run" "$prefix" "$exe" >"$tmp/app.log" 2>&1 &
+app_pid=$!
+
+main=""
+for ((i = 0; i < wait_s * 10; i++)); do
+  kill -0 "$app_pid" 2>/dev/null || fail "turbcalc.exe ended before showing its window"
+  for id in $(xdotool search --name "^$title\$" 2>/dev/null); do
+    if [[ $(xwininfo -id "$id" 2>/dev/null) == *"Map State: IsViewable"* ]]; then main=$id; fi
+  done
+  [[ -n $main ]] && break
+  sleep 0.1
+done
+[[ -n $main ]] || fail "no window \"$title\" within $wait_s s"
+echo "window \"$title\" is shown"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+sleep 1
+
+# The first field has the focus with its text selected; Tab selects the
+# next field's text, so typing replaces each.
+xdotool type --delay 50 1
+xdotool key --delay 50 Tab
+xdotool type --delay 50 1
+xdotool key --delay 50 Tab
+xdotool type --delay 50 1
+sleep 0.5
+
+# Button1, then Edit4, at their places in the client area.
+xdotool mousemove --window "$main" 200 228 click 1
+sleep 1
+xdotool mousemove --window "$main" 606 67 click 1
+sleep 0.5
+printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
+xdotool key --delay 50 ctrl+a ctrl+c
+sleep 1
+result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
+[[ $result == "0.0383999980986118" ]] ||
+  fail "Edit4 holds \"$result\" after computing 1, 1, 1; expected \"0.0383999980986118\""
+echo "Edit4 reads $result after a click on the button"
+
+# Again from the keyboard: Edit4 emptied, Tab through Edit5..Edit7 to the
+# button, which Enter presses while it has the focus.
+xdotool mousemove --window "$main" 606 67 click 1
+xdotool key --delay 50 ctrl+a BackSpace Tab Tab Tab Tab Return
+sleep 1
+xdotool mousemove --window "$main" 606 67 click 1
+sleep 0.5
+printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
+xdotool key --delay 50 ctrl+a ctrl+c
+sleep 1
+result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
+[[ $result == "0.0383999980986118" ]] ||
+  fail "Edit4 holds \"$result\" after Enter on the button; expected \"0.0383999980986118\""
+echo "Edit4 reads $result after Enter on the button"
+
+# Alt+F4 through the window manager, as a user closes it.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool key alt+F4
+for ((i = 0; i < wait_s * 10; i++)); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "turbcalc.exe still runs $wait_s s after Alt+F4"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+((status == 0)) || fail "turbcalc.exe exited with $status after its window was closed"
+echo "turbcalc.exe exited 0"

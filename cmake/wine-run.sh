@@ -25,4 +25,9 @@ if [[ ! -f "$prefix/.made" ]]; then
   exec 9>&-
 fi
 
+# One server for the prefix that outlives each test by half a minute: with
+# Wine's default of three seconds a test starting just as the server exits
+# fails with "recvmsg: Connection reset by peer".
+wineserver -p30 >/dev/null 2>&1 || true
+
 exec wine "$@"

@@ -24,9 +24,13 @@ DT_SENTINEL='<nothing was copied>'
 DT_WAIT=10 # seconds any single wait may take
 # A program built for another processor is started through an emulator:
 # TURBCALC_EMULATOR holds its command words (the arm64 build's ctest sets
-# "qemu-aarch64 -L /"); unset, the program is started directly. Under qemu
-# the window shows in under a second, so the waits stay as they are.
+# "qemu-aarch64 -L /"); unset, the program is started directly.
 read -r -a DT_EMULATOR <<<"${TURBCALC_EMULATOR:-}"
+# dt_sync's pause while nothing owns the selection. The deadlines hold under
+# qemu (the window shows in under a second), but on a busy machine the
+# emulated program can need more than 0.2 s for a few keys.
+DT_PAUSE=0.2
+if ((${#DT_EMULATOR[@]} > 0)); then DT_PAUSE=1; fi
 
 DT_TMP=""
 DT_OUT=""
@@ -232,7 +236,7 @@ dt_sync() {
     if ((rc == 124)); then
       dt_fail "the program did not answer a selection request within $DT_WAIT s"
     elif ((rc != 0)); then
-      sleep 0.2 # nothing owns the selection yet: fall back to a pause
+      sleep "$DT_PAUSE" # nothing owns the selection yet: fall back to a pause
     fi
   done
 }

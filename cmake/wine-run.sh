@@ -30,4 +30,16 @@ fi
 # fails with "recvmsg: Connection reset by peer".
 wineserver -p30 >/dev/null 2>&1 || true
 
-exec wine "$@"
+# The first program to reach a new server starts Wine's own background
+# processes, and they inherit its standard output and error: handed the
+# caller's pipes, they would hold them open for as long as the server lives,
+# and whoever reads the pipe to its end (test discovery, ctest) would wait
+# for that too. The program writes to files, copied out once it has ended.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+wine "$@" </dev/null >"$out" 2>"$err" || status=$?
+cat "$out"
+cat "$err" >&2
+exit "$status"

@@ -91,11 +91,12 @@ TApplication::TApplication(int argc, char** argv)
   if (exePath.empty()) exePath = programName_;
   exeName_ = FileNameOfPath(exePath);
   title_ = ApplicationTitleFromPath(exePath);
+  peer_->SetTitle(title_);
   peer_->SetIcon(kMainIcon);
 
   ReadDecimalSeparator();
   SetMathErrorNotice([](const std::string& text) {
-    ShowStopBox(Application != nullptr ? Application->ExeName() : std::string(), text);
+    ShowMathErrorNotice(Application != nullptr ? Application->ExeName() : std::string(), text);
   });
   // Toolkit start-up may have touched the unit; the program starts from its
   // own state.

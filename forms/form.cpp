@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <utility>
 
 #include "forms/mul_div.h"
 #include "forms/xml_reader.h"
@@ -25,6 +26,7 @@ struct PropertyValue {
 struct StoredFont {
   std::optional<std::string> family;
   std::optional<int> height;
+  std::optional<int> charset;
   std::optional<TSystemColour> colour;
   bool any = false;
 };
@@ -61,11 +63,16 @@ std::optional<TSystemColour> SystemColour(std::string_view name) {
 
 // Character sets exist for 8-bit text only; every toolkit here draws
 // Unicode text, so a stored charset is checked and has no further effect.
-bool KnownCharset(std::string_view name) {
-  static constexpr std::string_view kCharsets[] = {
-      "ANSI_CHARSET",    "DEFAULT_CHARSET", "SYMBOL_CHARSET",      "SHIFTJIS_CHARSET",
-      "HANGEUL_CHARSET", "GB2312_CHARSET",  "CHINESEBIG5_CHARSET", "OEM_CHARSET"};
-  return std::find(std::begin(kCharsets), std::end(kCharsets), name) != std::end(kCharsets);
+// The number Windows gives a character set the description names.
+std::optional<int> CharsetNumber(std::string_view name) {
+  static constexpr std::pair<std::string_view, int> kCharsets[] = {
+      {"ANSI_CHARSET", 0},          {"DEFAULT_CHARSET", 1},   {"SYMBOL_CHARSET", 2},
+      {"SHIFTJIS_CHARSET", 128},    {"HANGEUL_CHARSET", 129}, {"GB2312_CHARSET", 134},
+      {"CHINESEBIG5_CHARSET", 136}, {"OEM_CHARSET", 255}};
+  for (const auto& [known, number] : kCharsets) {
+    if (known == name) return number;
+  }
+  return std::nullopt;
 }
 
 // The font properties a form and its controls share, kept in `stored`;
@@ -76,8 +83,8 @@ bool ReadFontProperty(std::string_view name, const PropertyValue& value, StoredF
     stored.family = value.family;
   } else if (name == "fontHeight" && value.kind == "number" && number) {
     stored.height = *number;
-  } else if (name == "fontCharset" && KnownCharset(value.text)) {
-    // checked only, see KnownCharset
+  } else if (name == "fontCharset" && CharsetNumber(value.text)) {
+    stored.charset = CharsetNumber(value.text);
   } else if (name == "fontColor" && SystemColour(value.text)) {
     stored.colour = SystemColour(value.text);
   } else if (name == "fontStyle" && value.kind == "set" && value.text.empty()) {
@@ -218,6 +225,7 @@ void TForm::ReadFormElement(TXmlReader& xml, std::span<const TPublishedMethod> m
     TFont formFont;
     if (stored.family) formFont.family = *stored.family;
     if (stored.height) ApplyFontHeight(formFont, *stored.height);
+    if (stored.charset) formFont.charset = *stored.charset;
     if (stored.any) {
       font_ = formFont;
       peer_->SetFont(formFont);
@@ -302,6 +310,7 @@ TControl* TForm::ReadControl(TXmlReader& xml, TControl* parent,
       TFont own = FontOf(&control);
       if (stored.family) own.family = *stored.family;
       if (stored.height) ApplyFontHeight(own, *stored.height);
+      if (stored.charset) own.charset = *stored.charset;
       SetOwnFont(control, own);
       if (stored.colour) control.Peer().SetTextColour(*stored.colour);
     }

@@ -28,11 +28,14 @@ struct TSize {
   friend bool operator==(const TSize&, const TSize&) = default;
 };
 
-// A font as a description gives it: a face and a height in pixels. An
-// empty face or a height of 0 is the toolkit's default one.
+// A font as a description gives it: a face, a height in pixels and the
+// Windows character set it asks the face for (1, DEFAULT_CHARSET, when it
+// names none; a toolkit that picks faces by script ignores it). An empty
+// face or a height of 0 is the toolkit's default one.
 struct TFont {
   std::string family;
   int pixelSize = 0;
+  int charset = 1;
 };
 
 // The system colours a description may name.
@@ -106,6 +109,9 @@ class TApplicationPeer {
 
   // The application's icon, from the icon resource of that name.
   virtual void SetIcon(std::string_view resourceName) = 0;
+  // The application's title, which stands for the program where the
+  // desktop shows one entry per program (the Windows taskbar).
+  virtual void SetTitle(std::string_view title) = 0;
   // Runs the event loop until Quit().
   virtual void Run() = 0;
   virtual void Quit() = 0;

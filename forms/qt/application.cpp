@@ -40,6 +40,10 @@ class TQtApplication final : public QObject, public TApplicationPeer {
     if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
   }
 
+  // An X11 desktop names a program by its window class, not by a window of
+  // its own; the title is the exception display's caption only.
+  void SetTitle(std::string_view) override {}
+
   // Linux gives a program no start-up show command: the main window opens in
   // the state its description stores.
   void Run() override { QApplication::exec(); }

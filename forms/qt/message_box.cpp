@@ -228,3 +228,9 @@ void ShowStopBox(const std::string& caption, const std::string& text) {
     }
   }
 }
+
+// Qt has no task-modal, ownerless box: the notice is modal to the whole
+// application as the exception display is.
+void ShowMathErrorNotice(const std::string& caption, const std::string& text) {
+  ShowStopBox(caption, text);
+}

@@ -12,6 +12,9 @@ constexpr wchar_t kApplicationClass[] = L"TurbcalcApplication";
 
 TWindowIcons icons;
 HWND applicationWindow = nullptr;
+// The main window is hidden because the application is minimised, and
+// comes back when it is restored.
+bool mainHidden = false;
 
 class TWin32Application final : public TApplicationPeer {
  public:
@@ -24,9 +27,14 @@ class TWin32Application final : public TApplicationPeer {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
-    // Hidden, but top-level: settings and session broadcasts reach it.
-    window_ = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              windowClass.hInstance, this);
+    // The application's own window: of zero size at the centre of the
+    // screen, it carries the title and the taskbar button and owns every
+    // form, so the forms themselves stay off the taskbar. It is shown with
+    // the main window; while hidden it still hears the system's broadcasts.
+    window_ = CreateWindowExW(0, kApplicationClass, L"",
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                              0, 0, nullptr, nullptr, windowClass.hInstance, this);
     applicationWindow = window_;
   }
 
@@ -48,9 +56,17 @@ class TWin32Application final : public TApplicationPeer {
     icons.small = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
                                                 GetSystemMetrics(SM_CXSMICON),
                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    if (window_ != nullptr && icons.big != nullptr) {
+    if (window_ == nullptr) return;
+    if (icons.big != nullptr) {
       SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
     }
+    if (icons.small != nullptr) {
+      SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
+    }
+  }
+
+  void SetTitle(std::string_view title) override {
+    if (window_ != nullptr) SetWindowTextW(window_, WideText(title).c_str());
   }
 
   void Run() override {
@@ -82,6 +98,34 @@ class TWin32Application final : public TApplicationPeer {
             RunEventHandler(&self->application_, [self] { self->application_.Terminate(); });
           }
           return 0;
+        case WM_CLOSE:
+          // The taskbar button's close command closes the main window.
+          if (HWND main = MainFormWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+          return 0;
+        case WM_SIZE:
+          // Minimised, the program is its taskbar button alone; restored,
+          // the main window comes back as it was.
+          if (HWND main = MainFormWindow()) {
+            if (wParam == SIZE_MINIMIZED && IsWindowVisible(main)) {
+              mainHidden = true;
+              ShowWindow(main, SW_HIDE);
+            } else if (wParam == SIZE_RESTORED && mainHidden) {
+              mainHidden = false;
+              ShowWindow(main, SW_SHOW);
+              SetForegroundWindow(main);
+            }
+          }
+          return 0;
+        case WM_ACTIVATE:
+          // Activated from the taskbar: the main window takes it over.
+          if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(window)) {
+            HWND main = MainFormWindow();
+            if (main != nullptr && IsWindowVisible(main) && IsWindowEnabled(main)) {
+              SetActiveWindow(main);
+              return 0;
+            }
+          }
+          break;
         default:
           break;
       }
@@ -98,6 +142,15 @@ class TWin32Application final : public TApplicationPeer {
 const TWindowIcons& ApplicationIcons() { return icons; }
 
 HWND ApplicationWindow() { return applicationWindow; }
+
+void MinimizeApplication() {
+  if (applicationWindow == nullptr) return;
+  mainHidden = true;
+  if (HWND main = MainFormWindow()) ShowWindow(main, SW_HIDE);
+  // Not yet shown (a minimised start): shown minimised, without activation.
+  ShowWindow(applicationWindow,
+             IsWindowVisible(applicationWindow) ? SW_MINIMIZE : SW_SHOWMINNOACTIVE);
+}
 
 // Windows passes no arguments through here: the program name is not needed.
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, char*) {

@@ -48,8 +48,7 @@ int SystemColourIndex(TSystemColour colour) {
   return COLOR_BTNFACE;
 }
 
-// The font a description names. The Chinese face is asked for with its
-// character set, so that Windows picks a face that has the glyphs.
+// The font a description names, asked for by face and character set.
 OwnedFont MakeFont(const TFont& font) {
   LOGFONTW logical{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logical), &logical);
@@ -61,8 +60,8 @@ OwnedFont MakeFont(const TFont& font) {
     const std::wstring face = WideText(font.family);
     std::wmemset(logical.lfFaceName, L'\0', LF_FACESIZE);
     std::wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    logical.lfCharSet = face == L"\u5B8B\u4F53" ? GB2312_CHARSET : DEFAULT_CHARSET;
   }
+  logical.lfCharSet = static_cast<BYTE>(font.charset);
   return OwnedFont(CreateFontIndirectW(&logical));
 }
 
@@ -346,10 +345,11 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
     return true;
   }();
   (void)registered;
+  // Owned by the application's window, which stands for it on the taskbar.
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"",
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                            nullptr, instance, this);
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            ApplicationWindow(), nullptr, instance, this);
   if (window_ == nullptr) throw Exception("Cannot create a window");
   SetPropW(window_, kPeerProperty, this);
   surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
@@ -402,6 +402,19 @@ void TWin32Form::Show(TControlPeer* firstFocus) {
       if (startup.wShowWindow == SW_SHOWMAXIMIZED) command = SW_SHOWMAXIMIZED;
       if (startup.wShowWindow == SW_SHOWMINNOACTIVE) command = SW_SHOWMINNOACTIVE;
     }
+  }
+  HWND application = ApplicationWindow();
+  if (Application != nullptr && &form_ == Application->MainForm() && application != nullptr) {
+    if (command == SW_SHOWMINNOACTIVE) {
+      // Minimised is the taskbar button alone; the window comes with the
+      // restore.
+      MinimizeApplication();
+      return;
+    }
+    // The taskbar button comes with the main window. SetWindowPos leaves
+    // the start-up show command to the main window's own ShowWindow.
+    SetWindowPos(application, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   }
   ShowWindow(window_, command);
   UpdateWindow(window_);
@@ -610,6 +623,14 @@ LRESULT TWin32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       UpdateScrollBars();
       return 0;
+    case WM_SYSCOMMAND:
+      // The main window minimises the whole application.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && Application != nullptr &&
+          &form_ == Application->MainForm() && ApplicationWindow() != nullptr) {
+        MinimizeApplication();
+        return 0;
+      }
+      break;
     case WM_HSCROLL:
       Scroll(SB_HORZ, wParam);
       return 0;
@@ -672,6 +693,11 @@ TWin32Form* FormOf(HWND window) {
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) {
   return std::make_unique<TWin32Form>(form);
+}
+
+HWND MainFormWindow() {
+  if (Application == nullptr || Application->MainForm() == nullptr) return nullptr;
+  return static_cast<TWin32Form&>(Application->MainForm()->Peer()).Window();
 }
 
 bool HandleFormKeyboard(MSG& message) {

@@ -11,9 +11,15 @@ struct TWindowIcons {
 };
 const TWindowIcons& ApplicationIcons();
 
-// The application's own hidden top-level window: it owns the exception
-// display and hears the system's broadcasts. Null before the application.
+// The application's own zero-size top-level window: it carries the title
+// and the taskbar button, owns the forms and the exception display, and
+// hears the system's broadcasts. Null before the application.
 HWND ApplicationWindow();
+// Minimises the application to its taskbar button, hiding the main window.
+void MinimizeApplication();
+
+// The main form's window; null while there is none.
+HWND MainFormWindow();
 
 // The keyboard handling of a form's window for a message the loop got:
 // Tab and Shift+Tab through the form's tab order, the rest as a dialog box

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The Windows program's start-up show command and the user's decimal
+# separator, under Wine on a virtual X screen of its own, seen through the
+# Windows API by window_probe.exe.
+# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC show|settings
+set -euo pipefail
+
+wine_run=$1
+prefix=$2
+probe=$3
+exe=$4
+openbox_rc=$5
+mode=$6
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+
+cleanup() {
+  local rc=$?
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  for pid in "$wm_pid" "$xvfb_pid"; do
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$tmp"
+  exit "$rc"
+}
+trap cleanup EXIT
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  [[ -s $tmp/probe.log ]] && cat "$tmp/probe.log" >&2
+  exit 1
+}
+
+: >"$tmp/display"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 9>"$tmp/display" \
+  >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 200; i++)); do
+  [[ -s $tmp/display ]] && break
+  sleep 0.05
+done
+[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --config-file "$openbox_rc" --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+for ((i = 0; i < 200; i++)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+"$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
+  /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
+exe_path=$(WINEPREFIX=$prefix winepath -w "$exe" 2>/dev/null)
+
+# expect LINE: the probe printed exactly this line.
+expect() {
+  grep -qxF -- "$1" "$tmp/probe.log" || fail "expected the line: $1"
+}
+
+run_probe() {
+  # Wine's console writes lines with CR LF.
+  "$wine_run" "$prefix" "$probe" "$@" 2>&1 | tr -d '\r' >"$tmp/probe.log" ||
+    fail "window_probe $* failed"
+  cat "$tmp/probe.log"
+}
+
+case $mode in
+  show)
+    # Without a show command the window opens normal at its stored place,
+    # owned by the zero-size application window that carries the title.
+    run_probe show "$exe_path" default
+    grep -qx 'started: normal, normal bounds 243 208 [0-9]* [0-9]*' "$tmp/probe.log" ||
+      fail "not normal at 243, 208 without a show command"
+    expect 'started owner: "turbcalc" TurbcalcApplication, 0x0, visible 1, iconic 0'
+    expect 'exit code: 0'
+    # 3: maximised. (Under Wine and a window manager the stored normal
+    # place of a window maximised before its first showing is the screen's.)
+    run_probe show "$exe_path" 3
+    grep -qx 'started: maximised, normal bounds .*' "$tmp/probe.log" ||
+      fail "not maximised with show command 3"
+    expect 'exit code: 0'
+    # 7: minimised to the taskbar button; restoring it brings the window.
+    run_probe show "$exe_path" 7
+    grep -qx 'started: minimised, normal bounds .*' "$tmp/probe.log" ||
+      fail "not minimised with show command 7"
+    grep -qx 'started owner: "turbcalc" TurbcalcApplication, [0-9x]*, visible 1, iconic 1' \
+      "$tmp/probe.log" || fail "the application window is not minimised with show command 7"
+    grep -qx 'restored: normal, normal bounds 243 208 [0-9]* [0-9]*' "$tmp/probe.log" ||
+      fail "not normal at 243, 208 after the restore"
+    expect 'exit code: 0'
+    ;;
+  settings)
+    # The user's separator: "1,5" is 1.5 with ",", and the results are
+    # written with it; with "." the same text is refused, and "1.5" taken.
+    run_probe settings "$exe_path" ,
+    expect 'with "1,5": 0,0780712142586708 0,00358441495336592 0,152092769742012 1,5'
+    expect 'with "1.5": refused'
+    expect 'exit code: 0'
+    run_probe settings "$exe_path" .
+    expect 'with "1,5": refused'
+    expect 'with "1.5": 0.0780712142586708 0.00358441495336592 0.152092769742012 1.5'
+    expect 'exit code: 0'
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
+echo "PASS"

@@ -1,0 +1,259 @@
+// Starts turbcalc.exe the way a shell does and inspects or drives its
+// windows through the Windows API, printing what it finds, one fact a line:
+//   window_probe show EXE COMMAND   started with that show command (a
+//                                   number, or "default" for none given)
+//   window_probe settings EXE SEP   presses with the user's decimal
+//                                   separator set to SEP before the start
+// The fields are found in the order the form creates them, Edit1 to Edit7.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring Wide(const char* text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
+  out.resize(static_cast<std::size_t>(size > 0 ? size - 1 : 0));
+  return out;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  // WM_GETTEXT crosses the process boundary where GetWindowText does not.
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, 5000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::printf("error: %s (%lu)\n", what, GetLastError());
+  std::fflush(stdout);
+  std::exit(2);
+}
+
+struct Program {
+  PROCESS_INFORMATION process{};
+  HWND main = nullptr;
+};
+
+struct FindMain {
+  DWORD processId;
+  HWND found;
+};
+
+// The program's form window, visible or not.
+HWND FindMainWindow(DWORD processId) {
+  FindMain find{processId, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<FindMain*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == wanted->processId && ClassOf(window) == L"TurbcalcForm") {
+          wanted->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+Program Start(const std::wstring& exe, int showCommand) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  if (showCommand >= 0) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+  }
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  Program program;
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &program.process)) {
+    Fail("CreateProcessW");
+  }
+  WaitForInputIdle(program.process.hProcess, 60000);
+  // Up when it is shown, or its application window is minimised.
+  for (int i = 0; i < 600; ++i) {
+    program.main = FindMainWindow(program.process.dwProcessId);
+    if (program.main != nullptr) {
+      HWND owner = GetWindow(program.main, GW_OWNER);
+      if (IsWindowVisible(program.main) || (owner != nullptr && IsIconic(owner))) break;
+    }
+    Sleep(100);
+  }
+  if (program.main == nullptr) Fail("no main window");
+  Sleep(500);
+  return program;
+}
+
+void Describe(const char* label, HWND main) {
+  HWND owner = GetWindow(main, GW_OWNER);
+  const char* state = "normal";
+  if (IsZoomed(main)) state = "maximised";
+  if (!IsWindowVisible(main) && owner != nullptr && IsIconic(owner)) state = "minimised";
+  if (!IsWindowVisible(main) && (owner == nullptr || !IsIconic(owner))) state = "hidden";
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  GetWindowPlacement(main, &placement);
+  const RECT& normal = placement.rcNormalPosition;
+  std::printf("%s: %s, normal bounds %ld %ld %ld %ld\n", label, state, normal.left, normal.top,
+              normal.right - normal.left, normal.bottom - normal.top);
+  if (owner != nullptr) {
+    RECT rect;
+    GetWindowRect(owner, &rect);
+    std::printf("%s owner: \"%s\" %s, %ldx%ld, visible %d, iconic %d\n", label,
+                Utf8(TextOf(owner)).c_str(), Utf8(ClassOf(owner)).c_str(), rect.right - rect.left,
+                rect.bottom - rect.top, IsWindowVisible(owner) ? 1 : 0, IsIconic(owner) ? 1 : 0);
+  } else {
+    std::printf("%s owner: none\n", label);
+  }
+  std::fflush(stdout);
+}
+
+void Close(Program& program) {
+  PostMessageW(program.main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(program.process.hProcess, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(program.process.hProcess, 3);
+    Fail("still running 30 s after WM_CLOSE");
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(program.process.hProcess, &code);
+  std::printf("exit code: %lu\n", code);
+  CloseHandle(program.process.hThread);
+  CloseHandle(program.process.hProcess);
+}
+
+int Show(const std::wstring& exe, const char* command) {
+  const int show = std::string(command) == "default" ? -1 : std::atoi(command);
+  Program program = Start(exe, show);
+  Describe("started", program.main);
+  HWND owner = GetWindow(program.main, GW_OWNER);
+  if (owner != nullptr && IsIconic(owner)) {
+    // What a click on the taskbar button does.
+    SendMessageW(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Sleep(500);
+    Describe("restored", program.main);
+  }
+  Close(program);
+  return 0;
+}
+
+struct Controls {
+  std::vector<HWND> edits;
+  HWND button = nullptr;
+};
+
+Controls FindControls(HWND main) {
+  Controls controls;
+  EnumChildWindows(
+      main,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* found = reinterpret_cast<Controls*>(data);
+        const std::wstring name = ClassOf(child);
+        const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+        if (name == L"Edit") found->edits.push_back(child);
+        if (name == L"Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
+          found->button = child;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  if (controls.edits.size() != 7 || controls.button == nullptr) Fail("not the form's controls");
+  return controls;
+}
+
+// The user's separator as the regional settings store it.
+void SetUserSeparator(const std::wstring& separator) {
+  const DWORD bytes = static_cast<DWORD>((separator.size() + 1) * sizeof(wchar_t));
+  if (RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", REG_SZ,
+                      separator.c_str(), bytes) != ERROR_SUCCESS) {
+    Fail("RegSetKeyValueW");
+  }
+}
+
+// Types the inputs, presses the button and prints the four results, or
+// "refused" when the press brought up the exception display instead.
+void Press(const Program& program, const Controls& controls, const wchar_t* velocity,
+           const char* label) {
+  const wchar_t* inputs[] = {velocity, L"1", L"1"};
+  for (int i = 0; i < 3; ++i) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(controls.edits[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(inputs[i]),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+  }
+  for (int i = 3; i < 7; ++i) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(controls.edits[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+  }
+  // Posted: a box that the press opens runs its own loop until dismissed.
+  PostMessageW(controls.button, BM_CLICK, 0, 0);
+  Sleep(1000);
+  std::printf("with \"%s\":", label);
+  HWND box = nullptr;
+  for (HWND window = GetTopWindow(nullptr); window != nullptr;
+       window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == program.process.dwProcessId && IsWindowVisible(window) &&
+        ClassOf(window) == L"#32770") {
+      box = window;
+    }
+  }
+  if (box != nullptr) {
+    std::printf(" refused\n");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    Sleep(500);
+  } else {
+    for (int i = 3; i < 7; ++i) std::printf(" %s", Utf8(TextOf(controls.edits[i])).c_str());
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+int Settings(const std::wstring& exe, const std::wstring& separator) {
+  SetUserSeparator(separator);
+  Program program = Start(exe, -1);
+  const Controls controls = FindControls(program.main);
+  Press(program, controls, L"1,5", "1,5");
+  Press(program, controls, L"1.5", "1.5");
+  Close(program);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "show") return Show(Wide(argv[2]), argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "settings") {
+    return Settings(Wide(argv[2]), Wide(argv[3]));
+  }
+  std::fputs("usage: window_probe show EXE COMMAND | settings EXE SEPARATOR\n", stderr);
+  return 2;
+}

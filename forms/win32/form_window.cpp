@@ -48,7 +48,28 @@ int SystemColourIndex(TSystemColour colour) {
   return COLOR_BTNFACE;
 }
 
-// The font a description names, asked for by face and character set.
+// Whether an installed face of that name has that character set.
+bool FaceHasCharset(const wchar_t* face, BYTE charset) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = charset;
+  std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      dc, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
+        *reinterpret_cast<bool*>(result) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// The font a description names, asked for by face and character set. A
+// face that lacks the set (a substitute for the Chinese face without Latin
+// glyphs, say) is asked for by name alone: with the set, the font mapper
+// would pick another face, one without the captions' characters.
 OwnedFont MakeFont(const TFont& font) {
   LOGFONTW logical{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logical), &logical);
@@ -56,12 +77,16 @@ OwnedFont MakeFont(const TFont& font) {
     logical.lfHeight = -font.pixelSize;
     logical.lfWidth = 0;
   }
+  logical.lfCharSet = static_cast<BYTE>(font.charset);
   if (!font.family.empty()) {
     const std::wstring face = WideText(font.family);
     std::wmemset(logical.lfFaceName, L'\0', LF_FACESIZE);
     std::wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    if (logical.lfCharSet != DEFAULT_CHARSET &&
+        !FaceHasCharset(logical.lfFaceName, logical.lfCharSet)) {
+      logical.lfCharSet = DEFAULT_CHARSET;
+    }
   }
-  logical.lfCharSet = static_cast<BYTE>(font.charset);
   return OwnedFont(CreateFontIndirectW(&logical));
 }
 

@@ -4,6 +4,8 @@
 //                                   number, or "default" for none given)
 //   window_probe settings EXE SEP   presses with the user's decimal
 //                                   separator set to SEP before the start
+//   window_probe box CAPTION        the text of the message box shown with
+//                                   that caption
 // The fields are found in the order the form creates them, Edit1 to Edit7.
 #include <windows.h>
 
@@ -247,6 +249,35 @@ int Settings(const std::wstring& exe, const std::wstring& separator) {
   return 0;
 }
 
+struct FindBox {
+  std::wstring caption;
+  HWND found;
+};
+
+int Box(const std::wstring& caption) {
+  FindBox find{caption, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<FindBox*>(data);
+        if (IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+            TextOf(window) == wanted->caption) {
+          wanted->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  if (find.found == nullptr) Fail("no such box");
+  // The text is the box's one static control that holds text.
+  std::wstring text;
+  for (HWND child = GetWindow(find.found, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == L"Static" && !TextOf(child).empty()) text = TextOf(child);
+  }
+  std::printf("text: %s\n", Utf8(text).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +285,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "settings") {
     return Settings(Wide(argv[2]), Wide(argv[3]));
   }
-  std::fputs("usage: window_probe show EXE COMMAND | settings EXE SEPARATOR\n", stderr);
+  if (argc == 3 && std::string(argv[1]) == "box") return Box(Wide(argv[2]));
+  std::fputs("usage: window_probe show EXE COMMAND | settings EXE SEPARATOR | box CAPTION\n",
+             stderr);
   return 2;
 }

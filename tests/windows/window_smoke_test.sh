@@ -3,13 +3,15 @@
 # it opens with its caption, takes typed inputs, computes when its button is
 # clicked, shows the result in a field the clipboard can copy, and exits 0
 # when its window is closed.
-# Usage: window_smoke_test.sh WINE_RUN PREFIX turbcalc.exe OPENBOX_RC
+# The message boxes' texts are read through the Windows API by window_probe.exe.
+# Usage: window_smoke_test.sh WINE_RUN PREFIX turbcalc.exe OPENBOX_RC window_probe.exe
 set -euo pipefail
 
 wine_run=$1
 prefix=$2
 exe=$3
 openbox_rc=$4
+probe=$5
 
 title='湍流系数计算'
 wait_s=60 # Wine's first start in a fresh prefix is slow
@@ -125,6 +127,112 @@ result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
 [[ $result == "0.0383999980986118" ]] ||
   fail "Edit4 holds \"$result\" after Enter on the button; expected \"0.0383999980986118\""
 echo "Edit4 reads $result after Enter on the button"
+
+# The fields' places in the client area: Edit1..Edit3 in the left group,
+# Edit4..Edit7 in the right one.
+field_x=(0 266 266 266 606 606 606 606)
+field_y=(0 67 115 163 67 115 163 211)
+
+# Copies what the focused window selects with Ctrl+A (a field) or holds
+# (a message box: Ctrl+C copies its caption and text) into $copied.
+copy_focused() {
+  printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
+  xdotool key --delay 50 "$@" ctrl+c
+  sleep 0.5
+  copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+}
+
+field_text() { # field_text N: the text of EditN into $copied
+  xdotool mousemove --window "$main" "${field_x[$1]}" "${field_y[$1]}" click 1
+  sleep 0.3
+  copy_focused ctrl+a
+}
+
+set_field() { # set_field N TEXT
+  xdotool mousemove --window "$main" "${field_x[$1]}" "${field_y[$1]}" click 1
+  xdotool key --delay 50 ctrl+a BackSpace
+  xdotool type --delay 50 -- "$2"
+}
+
+press() {
+  xdotool mousemove --window "$main" 200 228 click 1
+}
+
+expect_field() { # expect_field N TEXT WHEN
+  field_text "$1"
+  [[ $copied == "$2" ]] || fail "Edit$1 holds \"$copied\" $3; expected \"$2\""
+}
+
+# Waits for a shown window captioned CAPTION and sets $box to it.
+wait_box() {
+  box=""
+  for ((i = 0; i < 200; i++)); do
+    for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+      if [[ $(xwininfo -id "$id" 2>/dev/null) == *"Map State: IsViewable"* ]]; then box=$id; fi
+    done
+    [[ -n $box ]] && return 0
+    sleep 0.1
+  done
+  fail "no box captioned \"$1\" within 20 s"
+}
+
+# The box captioned CAPTION holds TEXT; Return on its OK button closes it.
+expect_box() { # expect_box CAPTION TEXT WHAT [SCREENSHOT]
+  wait_box "$1"
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  sleep 0.5
+  [[ -z ${4:-} ]] || import -window root "$4" 2>/dev/null || true
+  local text
+  text=$("$wine_run" "$prefix" "$probe" box "$1" 2>&1 | tr -d '\r' || true)
+  [[ $text == "text: $2" ]] || fail "$3: the box reads \"$text\"; expected \"text: $2\""
+  xdotool key Return
+  for ((i = 0; i < 100; i++)); do
+    [[ $(xwininfo -id "$box" 2>/dev/null) == *"Map State: IsViewable"* ]] || break
+    sleep 0.1
+  done
+  [[ $(xwininfo -id "$box" 2>/dev/null) == *"Map State: IsViewable"* ]] &&
+    fail "$3: the box is still open after Return"
+  echo "$3: box \"$1\" read \"$2\" and closed"
+  sleep 0.5
+}
+
+shots=${TURBCALC_SCREENSHOT_DIR:-$tmp}
+mkdir -p "$shots"
+import -window root "$shots/windows-window.png" 2>/dev/null || true
+
+# A text that is no number: the exception display, captioned with the
+# application title; every field keeps its text and the next press works.
+set_field 1 abc
+press
+expect_box turbcalc "'abc' is not a valid floating point value." "abc" \
+  "$shots/windows-error-box.png"
+expect_field 1 abc "after the exception display"
+expect_field 4 0.0383999980986118 "after the exception display"
+
+# A negative velocity: two notices captioned with the file name, one after
+# the other, then the results.
+set_field 1 -1
+press
+expect_box turbcalc.exe "pow: DOMAIN error" "-1, first notice"
+expect_box turbcalc.exe "pow: OVERFLOW error" "-1, second notice"
+expect_field 4 NAN "after the notices"
+expect_field 5 INF "after the notices"
+expect_field 6 NAN "after the notices"
+expect_field 7 -1 "after the notices"
+echo "-1, 1, 1 gives NAN INF NAN -1"
+
+# Enter in a field runs nothing.
+set_field 1 2.5
+set_field 2 0.1
+set_field 3 1.5e-5
+xdotool key Return
+sleep 1
+expect_field 7 -1 "after Enter in Edit3"
+press
+sleep 1
+expect_field 7 16666.66796875 "after computing 2.5, 0.1, 1.5e-5"
+expect_field 6 0.0474666841328144 "after computing 2.5, 0.1, 1.5e-5"
+echo "Enter in a field runs nothing; 2.5, 0.1, 1.5e-5 gives Re 16666.66796875"
 
 # Alt+F4 through the window manager, as a user closes it.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true

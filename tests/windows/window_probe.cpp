@@ -259,7 +259,8 @@ int Box(const std::wstring& caption) {
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* wanted = reinterpret_cast<FindBox*>(data);
-        if (IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+        const std::wstring name = ClassOf(window);
+        if (IsWindowVisible(window) && (name == L"#32770" || name == L"TurbcalcStopBox") &&
             TextOf(window) == wanted->caption) {
           wanted->found = window;
           return FALSE;
@@ -268,13 +269,23 @@ int Box(const std::wstring& caption) {
       },
       reinterpret_cast<LPARAM>(&find));
   if (find.found == nullptr) Fail("no such box");
-  // The text is the box's one static control that holds text.
+  // The system's box shows the text in a static control, ours in an edit.
   std::wstring text;
   for (HWND child = GetWindow(find.found, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    if (ClassOf(child) == L"Static" && !TextOf(child).empty()) text = TextOf(child);
+    const std::wstring name = ClassOf(child);
+    if ((name == L"Static" || name == L"Edit") && !TextOf(child).empty()) text = TextOf(child);
   }
   std::printf("text: %s\n", Utf8(text).c_str());
+  RECT box;
+  GetWindowRect(find.found, &box);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(find.found, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const bool inside = box.left >= work.left && box.top >= work.top && box.right <= work.right &&
+                      box.bottom <= work.bottom;
+  std::printf("inside the work area: %s\n", inside ? "yes" : "no");
   return 0;
 }
 

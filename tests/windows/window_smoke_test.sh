@@ -182,9 +182,10 @@ expect_box() { # expect_box CAPTION TEXT WHAT [SCREENSHOT]
   xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
   sleep 0.5
   [[ -z ${4:-} ]] || import -window root "$4" 2>/dev/null || true
-  local text
-  text=$("$wine_run" "$prefix" "$probe" box "$1" 2>&1 | tr -d '\r' || true)
-  [[ $text == "text: $2" ]] || fail "$3: the box reads \"$text\"; expected \"text: $2\""
+  local seen
+  seen=$("$wine_run" "$prefix" "$probe" box "$1" 2>&1 | tr -d '\r' || true)
+  [[ $seen == "text: $2"$'\n'"inside the work area: yes" ]] ||
+    fail "$3: the probe saw \"$seen\"; expected the text \"$2\" inside the work area"
   xdotool key Return
   for ((i = 0; i < 100; i++)); do
     [[ $(xwininfo -id "$box" 2>/dev/null) == *"Map State: IsViewable"* ]] || break
@@ -220,6 +221,16 @@ expect_field 5 INF "after the notices"
 expect_field 6 NAN "after the notices"
 expect_field 7 -1 "after the notices"
 echo "-1, 1, 1 gives NAN INF NAN -1"
+
+# A text far too long for a message box: the whole message in a box that
+# fits the screen. Typed through the clipboard, as a user pastes it.
+long=$(head -c 3000 /dev/zero | tr '\0' x)
+printf '%s' "$long" | xclip -selection clipboard -i
+xdotool mousemove --window "$main" "${field_x[1]}" "${field_y[1]}" click 1
+xdotool key --delay 50 ctrl+a ctrl+v
+press
+expect_box turbcalc "'$long' is not a valid floating point value." "3000 characters" \
+  "$shots/windows-long-box.png"
 
 # Enter in a field runs nothing.
 set_field 1 2.5

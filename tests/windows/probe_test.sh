@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Windows program's start-up show command and the user's decimal
-# separator, under Wine on a virtual X screen of its own, seen through the
+# The Windows program's start-up show command, the user's decimal separator
+# and the ways the program is ended, under Wine on a virtual X screen of its own, seen through the
 # Windows API by window_probe.exe.
-# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC show|settings
+# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC show|settings|ending
 set -euo pipefail
 
 wine_run=$1
@@ -102,6 +102,14 @@ case $mode in
     expect 'with "1,5": refused'
     expect 'with "1.5": 0.0780712142586708 0.00358441495336592 0.152092769742012 1.5'
     expect 'exit code: 0'
+    ;;
+  ending)
+    # The taskbar button's close command closes the main window; the end of
+    # the session ends the program; both with exit code 0.
+    run_probe ending "$exe_path"
+    expect 'closed from the taskbar: exit code 0'
+    expect 'may the session end: yes'
+    expect 'at the end of the session: exit code 0'
     ;;
   *) fail "unknown mode $mode" ;;
 esac

@@ -4,6 +4,8 @@
 //                                   number, or "default" for none given)
 //   window_probe settings EXE SEP   presses with the user's decimal
 //                                   separator set to SEP before the start
+//   window_probe ending EXE         ends it from the taskbar button's close
+//                                   command, then by the end of the session
 //   window_probe box CAPTION        the text of the message box shown with
 //                                   that caption
 // The fields are found in the order the form creates them, Edit1 to Edit7.
@@ -249,6 +251,38 @@ int Settings(const std::wstring& exe, const std::wstring& separator) {
   return 0;
 }
 
+// Waits for the program to end by itself and prints its exit code.
+void ExitCodeAfter(Program& program, const char* what) {
+  if (WaitForSingleObject(program.process.hProcess, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(program.process.hProcess, 3);
+    Fail("still running 30 s later");
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(program.process.hProcess, &code);
+  std::printf("%s: exit code %lu\n", what, code);
+  std::fflush(stdout);
+  CloseHandle(program.process.hThread);
+  CloseHandle(program.process.hProcess);
+}
+
+int Ending(const std::wstring& exe) {
+  Program program = Start(exe, -1);
+  HWND owner = GetWindow(program.main, GW_OWNER);
+  if (owner == nullptr) Fail("no application window");
+  PostMessageW(owner, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ExitCodeAfter(program, "closed from the taskbar");
+
+  program = Start(exe, -1);
+  owner = GetWindow(program.main, GW_OWNER);
+  if (owner == nullptr) Fail("no application window");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(owner, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  std::printf("may the session end: %s\n", result != 0 ? "yes" : "no");
+  PostMessageW(owner, WM_ENDSESSION, TRUE, 0);
+  ExitCodeAfter(program, "at the end of the session");
+  return 0;
+}
+
 struct FindBox {
   std::wstring caption;
   HWND found;
@@ -297,7 +331,9 @@ int main(int argc, char** argv) {
     return Settings(Wide(argv[2]), Wide(argv[3]));
   }
   if (argc == 3 && std::string(argv[1]) == "box") return Box(Wide(argv[2]));
-  std::fputs("usage: window_probe show EXE COMMAND | settings EXE SEPARATOR | box CAPTION\n",
-             stderr);
+  if (argc == 3 && std::string(argv[1]) == "ending") return Ending(Wide(argv[2]));
+  std::fputs(
+      "usage: window_probe show EXE COMMAND | settings EXE SEPARATOR | ending EXE | box CAPTION\n",
+      stderr);
   return 2;
 }

@@ -14,7 +14,6 @@ kinetic energy and dissipation rate, in one window with one button.
 
 Every step is computed in 80-bit extended precision; results are shown
 with 15 significant digits.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${TURBCALC_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,10 +2,16 @@
 # Installs, with apt-get, whichever of the packages turbcalc needs to build,
 # test and run are missing. Debian 12.
 # Usage: scripts/install-deps.sh [arm64]
+# TURBCALC_SKIP_INSTALL_DEPS=1 skips it, for machines that manage their own
+# packages.
 # With "arm64" it adds what the arm64 cross build and its tests need too:
 # the cross compiler, qemu to run the result, and the arm64 libraries beside
 # the amd64 ones (Qt's moc, rcc and uic still come from the amd64 Qt).
 set -euo pipefail
+
+if [[ ${TURBCALC_SKIP_INSTALL_DEPS:-} == 1 ]]; then
+  exit 0
+fi
 
 packages=(
   # build

@@ -94,10 +94,9 @@ font_package=$OWNER
 pk_check "the Song face's package ($font_package, $(basename "$font")) is declared" yes \
   "$([[ -n $font_package && $(basename "$font") == gbsn00lp.ttf ]] && pk_declares "$font_package" && echo yes || echo no)"
 
-# Debian's package checker finds nothing but the missing copyright file
-# (the project has not chosen its licence yet).
-lintian_tags=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep -v ' no-copyright-file' || true)
-pk_check "lintian: no other error or warning" "" "$(grep -E '^[EW]:' <<<"$lintian_tags" || true)"
+# Debian's package checker finds no error or warning.
+lintian_tags=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
+pk_check "lintian: no error or warning" "" "$(grep -E '^[EW]:' <<<"$lintian_tags" || true)"
 
 # The files as dpkg would place them, owned by root.
 root=$work/root

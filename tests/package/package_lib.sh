@@ -46,7 +46,7 @@ pk_check_tree() {
   local files
   files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
   pk_check "installed files" \
-    "bin/turbcalc share/applications/turbcalc.desktop share/doc/turbcalc/changelog.gz share/icons/hicolor/32x32/apps/turbcalc.png share/man/man1/turbcalc.1.gz share/metainfo/$PK_APP_ID.metainfo.xml " \
+    "bin/turbcalc share/applications/turbcalc.desktop share/doc/turbcalc/changelog.gz share/doc/turbcalc/copyright share/icons/hicolor/32x32/apps/turbcalc.png share/man/man1/turbcalc.1.gz share/metainfo/$PK_APP_ID.metainfo.xml " \
     "$files"
   pk_check "bin/turbcalc is executable" yes "$([[ -x $prefix/bin/turbcalc ]] && echo yes || echo no)"
 
@@ -80,8 +80,12 @@ pk_check_tree() {
   pk_check "metainfo name" yes "$([[ $xml == *"<name>$PK_TITLE</name>"* ]] && echo yes || echo no)"
   pk_check "metainfo provides the binary" yes \
     "$([[ $xml == *'<binary>turbcalc</binary>'* ]] && echo yes || echo no)"
-  pk_check "metainfo screenshot by https address" yes \
-    "$([[ $xml =~ \<screenshot\ type=\"default\"\>.*\<image\>https://[^\<]+\.png\</image\> ]] && echo yes || echo no)"
+  pk_check "metainfo licence" yes \
+    "$([[ $xml == *'<project_license>MIT</project_license>'* ]] && echo yes || echo no)"
+  # The project has no published home page or screenshot yet: no address
+  # in the package may stand in for one.
+  pk_check "metainfo names no placeholder address" no \
+    "$([[ $xml == *example.* || $xml == *'<url '* || $xml == *'<screenshot'* ]] && echo yes || echo no)"
 
   pk_check "manual page names the program" yes \
     "$(gzip -dc "$prefix/share/man/man1/turbcalc.1.gz" | grep -q '^turbcalc \\- ' && echo yes || echo no)"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // glibc's newlocale() keeps its copy of LOCPATH, which these tests set,
@@ -40,12 +41,22 @@ class DecimalSeparatorTest : public ::testing::Test {
 
   static void UseLocale(const char* name) { setenv("LC_ALL", name, 1); }
 
-  // Whether the machine has the locale; tests that need it skip otherwise.
+  // Whether the machine has the locale; tests that need it skip otherwise,
+  // except in CI, whose scripts make every locale a test needs.
   static bool Available(const char* name) {
     const locale_t locale = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) return false;
     freelocale(locale);
     return true;
+  }
+
+  static void MissingLocale(const char* name) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") {
+      ADD_FAILURE() << "locale " << name << " is missing in CI";
+    } else {
+      GTEST_SKIP() << "locale " << name << " is not installed";
+    }
   }
 
   static constexpr const char* kVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
@@ -67,7 +78,7 @@ TEST_F(DecimalSeparatorTest, PointWhenTheLocaleDoesNotExist) {
 }
 
 TEST_F(DecimalSeparatorTest, CommaInAGermanLocale) {
-  if (!Available("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   UseLocale("de_DE.UTF-8");
   EXPECT_EQ(ReadDecimalSeparator(), ',');
   EXPECT_EQ(DecimalSeparator(), ',');
@@ -75,7 +86,7 @@ TEST_F(DecimalSeparatorTest, CommaInAGermanLocale) {
 
 // LC_NUMERIC alone decides; other categories do not matter.
 TEST_F(DecimalSeparatorTest, OnlyTheNumericCategoryCounts) {
-  if (!Available("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   setenv("LANG", "C", 1);
   setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
   EXPECT_EQ(ReadDecimalSeparator(), ',');
@@ -86,7 +97,7 @@ TEST_F(DecimalSeparatorTest, OnlyTheNumericCategoryCounts) {
 
 // U+066B ARABIC DECIMAL SEPARATOR is two bytes in UTF-8.
 TEST_F(DecimalSeparatorTest, PointWhenTheSeparatorIsLongerThanOneByte) {
-  if (!Available("ps_AF.UTF-8")) GTEST_SKIP() << "locale ps_AF.UTF-8 is not installed";
+  if (!Available("ps_AF.UTF-8")) return MissingLocale("ps_AF.UTF-8");
   UseLocale("ps_AF.UTF-8");
   EXPECT_EQ(ReadDecimalSeparator(), '.');
 }
@@ -113,7 +124,7 @@ TEST_F(DecimalSeparatorTest, SetHoldsUntilTheNextRead) {
 // The value in force is the one read, not read again on every call: a
 // change of the environment shows only after ReadDecimalSeparator().
 TEST_F(DecimalSeparatorTest, ReadOnlyWhenAsked) {
-  if (!Available("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   UseLocale("C");
   EXPECT_EQ(ReadDecimalSeparator(), '.');
   UseLocale("de_DE.UTF-8");
@@ -125,7 +136,7 @@ TEST_F(DecimalSeparatorTest, ReadOnlyWhenAsked) {
 // A change of the settings is read like start-up: from the environment as it
 // is then.
 TEST_F(DecimalSeparatorTest, SettingsChangeReadsTheLocaleAgain) {
-  if (!Available("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   UseLocale("C");
   EXPECT_EQ(ReadDecimalSeparator(), '.');
   UseLocale("de_DE.UTF-8");

@@ -4,6 +4,9 @@
 # shortcut and uninstall entry, the installed program passes the window
 # test, and the entry's silent uninstall leaves nothing of it behind.
 # Usage: installer_test.sh WINE_RUN PREFIX SETUP.exe turbcalc.exe VERSION WINDOW_TEST OPENBOX_RC
+#          [WINDOW_TEST_ARGUMENT...]
+# The window test is given WINE_RUN, PREFIX, the installed program, OPENBOX_RC
+# and the arguments after it.
 set -euo pipefail
 
 wine_run=$1
@@ -13,6 +16,7 @@ built_exe=$4
 version=$5
 window_test=$6
 openbox_rc=$7
+window_args=("${@:8}")
 
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\turbcalc'
 win_dir='C:\Program Files\turbcalc'
@@ -134,7 +138,7 @@ echo "uninstall entry: turbcalc $version, $size_kib KiB"
 # prefix may still be attached to this one. It ends the server itself.
 WINEPREFIX=$prefix wineserver -k
 WINEPREFIX=$prefix wineserver -w
-bash "$window_test" "$wine_run" "$prefix" "$win_dir\\turbcalc.exe" "$openbox_rc" ||
+bash "$window_test" "$wine_run" "$prefix" "$win_dir\\turbcalc.exe" "$openbox_rc" "${window_args[@]}" ||
   fail "the installed program failed the window test"
 
 # The uninstall, as the system runs it from the entry. The uninstaller

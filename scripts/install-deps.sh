@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
   # the Windows build of the calculation, its tests run under Wine
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  # the Windows zip and installer, and their tests
+  zip unzip nsis
   # fuzzers and format check
   clang libclang-rt-14-dev clang-format
   # the window

@@ -91,55 +91,22 @@ echo "window \"$title\" is shown"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 sleep 1
 
-# The first field has the focus with its text selected; Tab selects the
-# next field's text, so typing replaces each.
-xdotool type --delay 50 1
-xdotool key --delay 50 Tab
-xdotool type --delay 50 1
-xdotool key --delay 50 Tab
-xdotool type --delay 50 1
-sleep 0.5
-
-# Button1, then Edit4, at their places in the client area.
-xdotool mousemove --window "$main" 200 228 click 1
-sleep 1
-xdotool mousemove --window "$main" 606 67 click 1
-sleep 0.5
-printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
-xdotool key --delay 50 ctrl+a ctrl+c
-sleep 1
-result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
-[[ $result == "0.0383999980986118" ]] ||
-  fail "Edit4 holds \"$result\" after computing 1, 1, 1; expected \"0.0383999980986118\""
-echo "Edit4 reads $result after a click on the button"
-
-# Again from the keyboard: Edit4 emptied, Tab through Edit5..Edit7 to the
-# button, which Enter presses while it has the focus.
-xdotool mousemove --window "$main" 606 67 click 1
-xdotool key --delay 50 ctrl+a BackSpace Tab Tab Tab Tab Return
-sleep 1
-xdotool mousemove --window "$main" 606 67 click 1
-sleep 0.5
-printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
-xdotool key --delay 50 ctrl+a ctrl+c
-sleep 1
-result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
-[[ $result == "0.0383999980986118" ]] ||
-  fail "Edit4 holds \"$result\" after Enter on the button; expected \"0.0383999980986118\""
-echo "Edit4 reads $result after Enter on the button"
-
 # The fields' places in the client area: Edit1..Edit3 in the left group,
 # Edit4..Edit7 in the right one.
 field_x=(0 266 266 266 606 606 606 606)
 field_y=(0 67 115 163 67 115 163 211)
 
-# Copies what the focused window selects with Ctrl+A (a field) or holds
-# (a message box: Ctrl+C copies its caption and text) into $copied.
+# Copies what the keys given select in the focused field into $copied.
+# A busy machine may take a while to hand the selection over: the
+# clipboard is read until it no longer holds the marker, for up to 10 s.
 copy_focused() {
   printf '%s' '<nothing was copied>' | xclip -selection clipboard -i
   xdotool key --delay 50 "$@" ctrl+c
-  sleep 0.5
-  copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.2
+    copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+    [[ $copied == '<nothing was copied>' ]] || break
+  done
 }
 
 field_text() { # field_text N: the text of EditN into $copied
@@ -196,6 +163,26 @@ expect_box() { # expect_box CAPTION TEXT WHAT [SCREENSHOT]
   echo "$3: box \"$1\" read \"$2\" and closed"
   sleep 0.5
 }
+
+# The first field has the focus with its text selected; Tab selects the
+# next field's text, so typing replaces each.
+xdotool type --delay 50 1
+xdotool key --delay 50 Tab
+xdotool type --delay 50 1
+xdotool key --delay 50 Tab
+xdotool type --delay 50 1
+sleep 0.5
+
+press
+expect_field 4 0.0383999980986118 "after computing 1, 1, 1"
+echo "Edit4 reads $copied after a click on the button"
+
+# Again from the keyboard: Edit4 emptied, Tab through Edit5..Edit7 to the
+# button, which Enter presses while it has the focus.
+xdotool mousemove --window "$main" 606 67 click 1
+xdotool key --delay 50 ctrl+a BackSpace Tab Tab Tab Tab Return
+expect_field 4 0.0383999980986118 "after Enter on the button"
+echo "Edit4 reads $copied after Enter on the button"
 
 shots=${TURBCALC_SCREENSHOT_DIR:-$tmp}
 mkdir -p "$shots"

@@ -28,6 +28,8 @@ packages=(
   qt6-base-dev qt6-tools-dev libgl-dev fonts-arphic-gbsn00lp
   # real-window tests (import takes their screenshots), start-up harness
   xvfb openbox xdotool xclip x11-utils imagemagick libx11-dev
+  # the accessibility test: a D-Bus session, the AT-SPI bus and registry
+  dbus at-spi2-core python3-pyatspi
   # the package and its tests
   dpkg-dev desktop-file-utils appstream fontconfig lintian debootstrap
 )

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -9,10 +11,28 @@
 
 #include "forms/application.h"
 #include "forms/qt/controls.h"
+#include "forms/qt/form_window.h"
 #include "forms/qt/icon_resource.h"
+#include "forms/qt/stop_box.h"
 #include "forms/qt/widgets.h"
 
 namespace {
+
+// The toolkit shows assistive tools a plain QWidget window as a filler and a
+// QDialog as a dialog: screen readers would announce neither a form's window
+// nor the stop box, an alert as much as the toolkit's message box is.
+QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
+  if (className == QLatin1String("QWidget")) {
+    if (auto* window = dynamic_cast<TFormWindow*>(object)) {
+      return new QAccessibleWidget(window, QAccessible::Window);
+    }
+  } else if (className == QLatin1String("QDialog")) {
+    if (auto* box = dynamic_cast<TStopBox*>(object)) {
+      return new QAccessibleWidget(box, QAccessible::AlertMessage);
+    }
+  }
+  return nullptr;
+}
 
 class TQtApplication final : public QObject, public TApplicationPeer {
  public:
@@ -28,6 +48,8 @@ class TQtApplication final : public QObject, public TApplicationPeer {
     // The face the layout names, and the installed face that draws it.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL SungtiL GB"));
     qt_->installEventFilter(this);
+    // Installed after the toolkit's own factories, so asked before them.
+    QAccessible::installFactory(AccessibleWindow);
   }
 
   ~TQtApplication() override {

@@ -48,7 +48,8 @@ int SystemColourIndex(TSystemColour colour) {
   return COLOR_BTNFACE;
 }
 
-// Whether an installed face of that name has that character set.
+// Whether an installed face of that name has that character set
+// (DEFAULT_CHARSET: any).
 bool FaceHasCharset(const wchar_t* face, BYTE charset) {
   LOGFONTW wanted{};
   wanted.lfCharSet = charset;
@@ -396,20 +397,7 @@ std::optional<int> TWin32Form::MeasureTextHeight() const {
   GetObjectW(
       font_ != nullptr ? static_cast<HGDIOBJ>(font_.get()) : GetStockObject(DEFAULT_GUI_FONT),
       sizeof(logical), &logical);
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  std::wcsncpy(wanted.lfFaceName, logical.lfFaceName, LF_FACESIZE - 1);
-  bool installed = false;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesExW(
-      dc, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&installed), 0);
-  ReleaseDC(nullptr, dc);
-  if (!installed) return std::nullopt;
+  if (!FaceHasCharset(logical.lfFaceName, DEFAULT_CHARSET)) return std::nullopt;
   return CellHeight(font_.get());
 }
 

@@ -24,22 +24,13 @@ inst_dir="$prefix/drive_c/Program Files/turbcalc"
 # Wine keeps the Start menu of all users where Windows does.
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/湍流系数计算.lnk"
 tmp=$(mktemp -d)
-xvfb_pid=""
-
-end_process() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null || true
-  sleep 1
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+# shellcheck source=tests/windows/wine_lib.sh
+source "$(dirname "$0")/wine_lib.sh"
 
 cleanup() {
   local rc=$?
   # The prefix's wineserver belongs to this test.
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  end_process "$xvfb_pid"
+  wl_stop_screen "$prefix"
   rm -rf "$tmp"
   exit "$rc"
 }
@@ -60,16 +51,7 @@ rm -rf "$prefix"
 
 # A screen of its own; the silent installer and uninstaller open no window,
 # so it needs no window manager.
-: >"$tmp/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.05
-done
-[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
+wl_start_screen "$tmp"
 
 # hex: its input as hexadecimal bytes, one space between two.
 hex() {

@@ -13,15 +13,12 @@ openbox_rc=$5
 mode=$6
 
 tmp=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
+# shellcheck source=tests/windows/wine_lib.sh
+source "$(dirname "$0")/wine_lib.sh"
 
 cleanup() {
   local rc=$?
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  for pid in "$wm_pid" "$xvfb_pid"; do
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-  done
+  wl_stop_screen "$prefix"
   rm -rf "$tmp"
   exit "$rc"
 }
@@ -33,25 +30,8 @@ fail() {
   exit 1
 }
 
-: >"$tmp/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 9>"$tmp/display" \
-  >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.05
-done
-[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox --config-file "$openbox_rc" --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm_pid=$!
-for ((i = 0; i < 200; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-
-"$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
-  /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
+wl_start_screen "$tmp" "$openbox_rc"
+wl_replace_song_face "$wine_run" "$prefix"
 exe_path=$(WINEPREFIX=$prefix winepath -w "$exe" 2>/dev/null)
 
 # expect LINE: the probe printed exactly this line.

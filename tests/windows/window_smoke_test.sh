@@ -16,26 +16,15 @@ probe=$5
 title='湍流系数计算'
 wait_s=60 # Wine's first start in a fresh prefix is slow
 tmp=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 app_pid=""
-
-end_process() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null || true
-  sleep 1
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+# shellcheck source=tests/windows/wine_lib.sh
+source "$(dirname "$0")/wine_lib.sh"
 
 cleanup() {
   local rc=$?
-  end_process "$app_pid"
+  wl_end_process "$app_pid"
   # The prefix's wineserver belongs to this test.
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  end_process "$wm_pid"
-  end_process "$xvfb_pid"
+  wl_stop_screen "$prefix"
   rm -rf "$tmp"
   exit "$rc"
 }
@@ -51,28 +40,10 @@ for tool in Xvfb openbox xdotool xclip xwininfo wine; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# A screen of its own with a window manager on it.
-: >"$tmp/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 9>"$tmp/display" \
-  >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.05
-done
-[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox --config-file "$openbox_rc" --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm_pid=$!
-for ((i = 0; i < 200; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-
-# The prefix is this test's own: the Chinese face the form names is drawn
-# by an installed CJK face there, and nowhere else.
-"$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
-  /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
+# A screen of its own with a window manager on it; the prefix is this
+# test's own, so the font replacement reaches nothing else.
+wl_start_screen "$tmp" "$openbox_rc"
+wl_replace_song_face "$wine_run" "$prefix"
 
 "$wine_run" "$prefix" "$exe" >"$tmp/app.log" 2>&1 &
 app_pid=$!

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds everything a release publishes and puts it into dist/:
+#   turbcalc_<version>_amd64.deb, turbcalc_<version>_arm64.deb
+#   turbcalc-<version>-windows-x86_64.zip, turbcalc-<version>-windows-x86_64-setup.exe
+#   SHA256SUMS
+# after the package tests of each have passed (and, run as root, the amd64
+# package's install on a fresh Debian 12). Each configuration is built in
+# its preset's folder; one built already is brought up to date, not rebuilt.
+# Usage: scripts/release.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+timed() {
+  local start=$SECONDS
+  "${@:2}"
+  echo "-- $1: $((SECONDS - start)) s"
+}
+
+bash scripts/install-deps.sh arm64
+
+version=$(sed -n 's/^project(turbcalc VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
+[[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
+
+extra=()
+if [[ "${CI:-}" == "true" ]]; then extra+=(-DTURBCALC_WARNINGS_AS_ERRORS=ON); fi
+
+for preset in release arm64 windows; do
+  echo "== $preset"
+  [[ -f build/$preset/CMakeCache.txt ]] || cmake --preset "$preset" "${extra[@]}"
+  timed "$preset build" cmake --build --preset "$preset" -j "$(nproc)"
+done
+
+# The Debian packages are the ones their tests made and checked; the
+# Windows ones are made by the build. None is left from an earlier run.
+rm -f build/release/tests/package/artifacts/turbcalc_*.deb build/arm64/tests/package/artifacts/turbcalc_*.deb
+echo "== the package tests"
+timed "amd64 package tests" ctest --preset release -L package
+timed "arm64 package tests" ctest --preset arm64 -L package
+timed "Windows package tests" ctest --preset windows -L package
+
+amd64_deb=build/release/tests/package/artifacts/turbcalc_${version}_amd64.deb
+arm64_deb=build/arm64/tests/package/artifacts/turbcalc_${version}_arm64.deb
+windows_zip=build/windows/turbcalc-${version}-windows-x86_64.zip
+windows_setup=build/windows/turbcalc-${version}-windows-x86_64-setup.exe
+for file in "$amd64_deb" "$arm64_deb" "$windows_zip" "$windows_setup"; do
+  [[ -f $file ]] || { echo "$file was not built" >&2; exit 1; }
+done
+if [[ $(id -u) -eq 0 ]]; then
+  timed "amd64 package on a fresh Debian 12" \
+    bash tests/package/fresh_system_test.sh "$amd64_deb" . build/release/artifacts/fresh-system
+else
+  echo "-- not root: the install on a fresh Debian 12 is left out"
+fi
+
+rm -rf dist
+mkdir dist
+cp "$amd64_deb" "$arm64_deb" "$windows_zip" "$windows_setup" dist/
+(cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+echo "== dist/"
+cat dist/SHA256SUMS

@@ -2,7 +2,7 @@
 # The Windows program's start-up show command, the user's decimal separator
 # and the ways the program is ended, under Wine on a virtual X screen of its own, seen through the
 # Windows API by window_probe.exe.
-# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC show|settings|ending
+# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC show|settings|layout|ending
 set -euo pipefail
 
 wine_run=$1
@@ -27,6 +27,7 @@ trap cleanup EXIT
 fail() {
   printf 'FAIL: %s\n' "$*" >&2
   [[ -s $tmp/probe.log ]] && cat "$tmp/probe.log" >&2
+  [[ -s $tmp/probe.err ]] && cat "$tmp/probe.err" >&2
   exit 1
 }
 
@@ -41,7 +42,7 @@ expect() {
 
 run_probe() {
   # Wine's console writes lines with CR LF.
-  "$wine_run" "$prefix" "$probe" "$@" 2>&1 | tr -d '\r' >"$tmp/probe.log" ||
+  "$wine_run" "$prefix" "$probe" "$@" 2>"$tmp/probe.err" | tr -d '\r' >"$tmp/probe.log" ||
     fail "window_probe $* failed"
   cat "$tmp/probe.log"
 }
@@ -81,6 +82,35 @@ case $mode in
     run_probe settings "$exe_path" .
     expect 'with "1,5": refused'
     expect 'with "1.5": 0.0780712142586708 0.00358441495336592 0.152092769742012 1.5'
+    expect 'exit code: 0'
+    ;;
+  layout)
+    # At 96 dpi with the designed fonts nothing is scaled: every control
+    # where the description puts it, labels as large as their captions,
+    # fields as high as the font's cell plus 8, and no scroll bar.
+    run_probe layout "$exe_path"
+    [[ $(grep -v '^exit code' "$tmp/probe.log") == \
+      "$(cat <<'LAYOUT'
+client 727 x 287, scroll bars none
+Button 48 32 313 161 "输入"
+Static 16 32 70 14 "平均流速 V"
+Static 16 80 70 14 "特征长度 L"
+Static 16 128 133 14 "运动粘度  viscosity"
+Edit 164 24 109 22 "1"
+Edit 164 72 109 22 "1"
+Edit 164 120 109 22 "1"
+Button 400 32 289 209 "输出"
+Static 24 32 56 14 "湍动能 k"
+Static 24 80 91 14 "湍流耗散率  e"
+Static 24 128 77 14 "湍流强度  I"
+Static 24 176 70 14 "雷诺数  Re"
+Edit 152 24 109 22 ""
+Edit 152 72 109 22 ""
+Edit 152 120 109 22 ""
+Edit 152 168 109 22 ""
+Button 128 208 145 41 "计算"
+LAYOUT
+    )" ]] || fail "the layout is not the description's"
     expect 'exit code: 0'
     ;;
   ending)

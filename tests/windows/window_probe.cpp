@@ -4,6 +4,9 @@
 //                                   number, or "default" for none given)
 //   window_probe settings EXE SEP   presses with the user's decimal
 //                                   separator set to SEP before the start
+//   window_probe layout EXE         every control's class, place, size and
+//                                   text, in creation order, and the form's
+//                                   client area and scroll bars
 //   window_probe ending EXE         ends it from the taskbar button's close
 //                                   command, then by the end of the session
 //   window_probe box CAPTION        the text of the message box shown with
@@ -251,6 +254,34 @@ int Settings(const std::wstring& exe, const std::wstring& separator) {
   return 0;
 }
 
+int Layout(const std::wstring& exe) {
+  Program program = Start(exe, -1);
+  RECT client;
+  GetClientRect(program.main, &client);
+  const LONG style = GetWindowLongW(program.main, GWL_STYLE);
+  // A standard scroll bar shows exactly while its style bit is set.
+  std::printf("client %ld x %ld, scroll bars %s\n", client.right, client.bottom,
+              (style & (WS_HSCROLL | WS_VSCROLL)) != 0 ? "shown" : "none");
+  // Places relative to the parent's client area, as the description gives
+  // them; the controls lie on a surface that fills the form's client area.
+  EnumChildWindows(
+      program.main,
+      [](HWND child, LPARAM) -> BOOL {
+        const std::wstring name = ClassOf(child);
+        if (name != L"Button" && name != L"Static" && name != L"Edit") return TRUE;
+        RECT rect;
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("%s %ld %ld %ld %ld \"%s\"\n", Utf8(name).c_str(), rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, Utf8(TextOf(child)).c_str());
+        return TRUE;
+      },
+      0);
+  std::fflush(stdout);
+  Close(program);
+  return 0;
+}
+
 // Waits for the program to end by itself and prints its exit code.
 void ExitCodeAfter(Program& program, const char* what) {
   if (WaitForSingleObject(program.process.hProcess, 30000) != WAIT_OBJECT_0) {
@@ -332,8 +363,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string(argv[1]) == "box") return Box(Wide(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "ending") return Ending(Wide(argv[2]));
-  std::fputs(
-      "usage: window_probe show EXE COMMAND | settings EXE SEPARATOR | ending EXE | box CAPTION\n",
-      stderr);
+  if (argc == 3 && std::string(argv[1]) == "layout") return Layout(Wide(argv[2]));
+  std::fputs("usage: window_probe show|settings|layout|ending|box ...\n", stderr);
   return 2;
 }

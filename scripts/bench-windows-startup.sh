@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Start-up of the Windows program under Wine against a reference program that
+# makes the same window directly in code (bench/windows/reference_window.cpp):
+# the time from launch to a viewable main window and the peak resident memory
+# of the program's process with that window shown. The two run alternately,
+# on a virtual X screen and in a Wine prefix of this script's own; it prints
+# the medians, the ratios against the goal of 1.10x, and the size of the exe.
+#
+# Usage: bash scripts/bench-windows-startup.sh [BUILD_DIR] [RUNS]
+#   BUILD_DIR  a build folder of the windows preset (default build/windows)
+#   RUNS       measured runs of each program (default 15), after 2 warm-ups
+# Run it on an otherwise idle machine: other load makes start-up times noisy.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/windows}
+runs=${2:-15}
+warmups=2
+goal=1.10
+title='湍流系数计算'
+wait_s=60 # Wine's first start in a fresh prefix is slow
+
+program=$build/app/turbcalc.exe
+reference=$build/bench/windows/windows_startup_reference.exe
+if [[ ! -f $program || ! -f $reference ]]; then
+  echo "missing $program or $reference; build them first:" >&2
+  echo "  cmake --preset windows && cmake --build --preset windows" >&2
+  exit 1
+fi
+[[ $runs =~ ^[1-9][0-9]*$ ]] || {
+  echo "RUNS must be a positive number" >&2
+  exit 2
+}
+for tool in Xvfb openbox xdotool xwininfo xev stdbuf wine; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is not installed" >&2
+    exit 1
+  }
+done
+
+wine_run=$PWD/cmake/wine-run.sh
+prefix=$(realpath -m "$build")/wine-startup-bench
+tmp=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+xev_pid=""
+app_pid=""
+
+end_process() {
+  local pid=$1
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  sleep 1
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local rc=$?
+  end_process "$app_pid"
+  # The prefix and its wineserver belong to this script.
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  end_process "$xev_pid"
+  end_process "$wm_pid"
+  end_process "$xvfb_pid"
+  rm -rf "$tmp"
+  exit "$rc"
+}
+trap cleanup EXIT
+
+fail() {
+  printf 'bench-windows-startup: %s\n' "$*" >&2
+  [[ -s $tmp/app.log ]] && tail -n 20 "$tmp/app.log" >&2
+  exit 1
+}
+
+# Microseconds since the epoch; EPOCHREALTIME's separator follows the locale.
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
+
+# A screen of its own with a window manager on it.
+: >"$tmp/display"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 9>"$tmp/display" \
+  >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 200; i++)); do
+  [[ -s $tmp/display ]] && break
+  sleep 0.05
+done
+[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --config-file tests/desktop/openbox-rc.xml --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+for ((i = 0; i < 200; i++)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+# The window manager maps a frame, a child of the root, when it shows a
+# window: each map the root reports wakes the wait for the main window, which
+# is then timed to within a millisecond or so instead of a polling interval.
+exec {events}< <(exec stdbuf -oL xev -root -event substructure 2>/dev/null)
+xev_pid=$!
+
+# The same font replacement as the window tests: the Chinese face the form
+# names is drawn by an installed CJK face, in this prefix only.
+echo "Wine prefix $prefix"
+"$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
+  /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
+
+# The X id of the viewable window captioned with the title, if there is one.
+viewable_main() {
+  local id
+  for id in $(xdotool search --name "^$title\$" 2>/dev/null); do
+    if [[ $(xwininfo -id "$id" 2>/dev/null) == *"Map State: IsViewable"* ]]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The Unix process of the Windows program app_pid started: under Wine it is
+# a child of the runner whose command line names the .exe.
+program_pid() {
+  local name=$1 child
+  for child in $(pgrep -P "$app_pid" || true); do
+    if [[ $(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null) == *"$name"* ]]; then
+      echo "$child"
+      return 0
+    fi
+  done
+  return 1
+}
+
+polled=0
+# One run of EXE: sets run_us (launch to viewable window), run_kib (VmHWM)
+# and run_cpu_ms (the process's user and system time then).
+run_once() {
+  local exe=$1 name start now line status id="" pid hwm stat
+  name=$(basename "$exe")
+  while read -r -t 0 -u "$events" && read -r -t 1 -u "$events" line; do :; done
+  : >"$tmp/app.log"
+  start=$(now_us)
+  "$wine_run" "$prefix" "$exe" >"$tmp/app.log" 2>&1 &
+  app_pid=$!
+  while :; do
+    status=0
+    line=""
+    read -r -t 0.1 -u "$events" line || status=$?
+    now=$(now_us)
+    if ((status == 0)); then
+      [[ $line == MapNotify* ]] || continue
+      id=$(viewable_main) && break
+    else
+      ((status > 128)) || fail "xev stopped reporting the screen's events"
+      # No map for 100 ms: look anyway, in case one was missed.
+      if id=$(viewable_main); then
+        polled=$((polled + 1))
+        break
+      fi
+    fi
+    kill -0 "$app_pid" 2>/dev/null || fail "$name ended before showing its window"
+    ((now - start < wait_s * 1000000)) || fail "no window \"$title\" of $name within $wait_s s"
+  done
+  run_us=$((now - start))
+
+  # The peak memory with the window shown and painted, just before closing.
+  sleep 0.5
+  pid=$(program_pid "$name") || fail "no process of $name under $app_pid"
+  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+  [[ -n $hwm ]] || fail "no VmHWM of $name (process $pid)"
+  run_kib=$hwm
+  # Fields 14 and 15 of stat, counted after the parenthesised command name.
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null || true)
+  stat=${stat##*) }
+  read -r -a stat <<<"$stat"
+  run_cpu_ms=$(((stat[11] + stat[12]) * 1000 / ticks))
+
+  # Alt+F4 through the window manager, as a user closes it.
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  for ((i = 0; i < wait_s * 10; i++)); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$name still runs $wait_s s after Alt+F4"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "$name exited with $status after its window was closed"
+  sleep 0.2
+}
+
+ticks=$(getconf CLK_TCK)
+program_us=()
+program_kib=()
+program_cpu=()
+reference_us=()
+reference_kib=()
+reference_cpu=()
+rounds=$((warmups + runs))
+for ((round = 0; round < rounds; round++)); do
+  # Alternating which goes first evens out what the one before leaves behind.
+  if ((round % 2 == 0)); then order=(program reference); else order=(reference program); fi
+  for which in "${order[@]}"; do
+    if [[ $which == program ]]; then exe=$program; else exe=$reference; fi
+    run_once "$exe"
+    if ((round < warmups)); then
+      label="warm-up $((round + 1))"
+    else
+      label="run $((round - warmups + 1))"
+      if [[ $which == program ]]; then
+        program_us+=("$run_us")
+        program_kib+=("$run_kib")
+        program_cpu+=("$run_cpu_ms")
+      else
+        reference_us+=("$run_us")
+        reference_kib+=("$run_kib")
+        reference_cpu+=("$run_cpu_ms")
+      fi
+    fi
+    printf '  %-10s %-30s %8.1f ms %8d KiB %6d ms CPU\n' "$label" "$(basename "$exe")" \
+      "$(awk -v us="$run_us" 'BEGIN { print us / 1000 }')" "$run_kib" "$run_cpu_ms"
+  done
+done
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
+  END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+range() { # range SCALE VALUES...: the smallest and largest, divided by SCALE
+  local scale=$1
+  shift
+  printf '%s\n' "$@" | sort -n | awk -v scale="$scale" 'NR == 1 { lo = $1 } { hi = $1 }
+    END { printf "%.1f-%.1f", lo / scale, hi / scale }'
+}
+
+p_us=$(median "${program_us[@]}")
+r_us=$(median "${reference_us[@]}")
+p_kib=$(median "${program_kib[@]}")
+r_kib=$(median "${reference_kib[@]}")
+p_cpu=$(median "${program_cpu[@]}")
+r_cpu=$(median "${reference_cpu[@]}")
+
+echo
+awk -v p_us="$p_us" -v r_us="$r_us" -v p_kib="$p_kib" -v r_kib="$r_kib" -v goal="$goal" \
+  -v p_cpu="$p_cpu" -v r_cpu="$r_cpu" \
+  -v runs="$runs" -v p_range="$(range 1000 "${program_us[@]}")" \
+  -v r_range="$(range 1000 "${reference_us[@]}")" '
+  function verdict(r) {
+    if (r <= goal) return sprintf("goal %.2fx: met", goal)
+    missed++
+    return sprintf("goal %.2fx: MISSED by %.1f%%", goal, 100 * (r / goal - 1))
+  }
+  BEGIN {
+    printf "medians of %d runs each (turbcalc.exe / reference):\n", runs
+    printf "  launch to viewable window   %8.1f ms  %8.1f ms  %5.2fx  %s\n",
+      p_us / 1000, r_us / 1000, p_us / r_us, verdict(p_us / r_us)
+    printf "    (range %s ms and %s ms)\n", p_range, r_range
+    printf "  peak resident memory        %8d KiB %8d KiB %5.2fx  %s\n",
+      p_kib, r_kib, p_kib / r_kib, verdict(p_kib / r_kib)
+    # Less sensitive to other load than the time, but blind to the time
+    # spent in the X server and wineserver: a guide, not a goal.
+    printf "  CPU time of the process     %8.1f ms  %8.1f ms  %5.2fx\n",
+      p_cpu, r_cpu, r_cpu > 0 ? p_cpu / r_cpu : 0
+    if (missed) printf "%d goal(s) missed\n", missed
+  }'
+printf 'size of turbcalc.exe: %d bytes (reference: %d bytes)\n' \
+  "$(stat -c %s "$program")" "$(stat -c %s "$reference")"
+((polled == 0)) || echo "note: $polled window(s) were found by polling at 100 ms, not by their map"
+echo "load average (1, 5, 15 min): $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after"

@@ -74,9 +74,6 @@ fail() {
   exit 1
 }
 
-# Microseconds since the epoch; EPOCHREALTIME's separator follows the locale.
-now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
-
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
 # A screen of its own with a window manager on it.
@@ -98,8 +95,8 @@ for ((i = 0; i < 200; i++)); do
 done
 
 # The window manager maps a frame, a child of the root, when it shows a
-# window: each map the root reports wakes the wait for the main window, which
-# is then timed to within a millisecond or so instead of a polling interval.
+# window: the root's map events time the main window without a polling
+# interval. (EPOCHREALTIME, microseconds: its separator follows the locale.)
 exec {events}< <(exec stdbuf -oL xev -root -event substructure 2>/dev/null)
 xev_pid=$!
 
@@ -138,28 +135,49 @@ polled=0
 # One run of EXE: sets run_us (launch to viewable window), run_kib (VmHWM)
 # and run_cpu_ms (the process's user and system time then).
 run_once() {
-  local exe=$1 name start now line status id="" pid hwm stat
+  local exe=$1 name start now line status kind="" seen=0 try id="" pid hwm stat
+  local -A width=()
   name=$(basename "$exe")
   while read -r -t 0 -u "$events" && read -r -t 1 -u "$events" line; do :; done
   : >"$tmp/app.log"
-  start=$(now_us)
+  start=${EPOCHREALTIME/[.,]/}
   "$wine_run" "$prefix" "$exe" >"$tmp/app.log" 2>&1 &
   app_pid=$!
+  # Nothing here forks but the look at a frame that may be the window's: a
+  # line read late would be timed late, and turbcalc.exe maps two frames.
   while :; do
     status=0
     line=""
     read -r -t 0.1 -u "$events" line || status=$?
-    now=$(now_us)
+    now=${EPOCHREALTIME/[.,]/}
     if ((status == 0)); then
-      [[ $line == MapNotify* ]] || continue
-      id=$(viewable_main) && break
-    else
-      ((status > 128)) || fail "xev stopped reporting the screen's events"
-      # No map for 100 ms: look anyway, in case one was missed.
-      if id=$(viewable_main); then
-        polled=$((polled + 1))
-        break
+      # xev writes an event's name on one line and its fields on the next.
+      if [[ $line =~ ^([A-Za-z]+)\ event ]]; then
+        kind=${BASH_REMATCH[1]}
+        seen=$now
+      elif [[ $line =~ window\ (0x[0-9a-f]+),\ \(-?[0-9]+,-?[0-9]+\),\ width\ ([0-9]+) ]]; then
+        width[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+      elif [[ $kind == MapNotify && $line =~ window\ (0x[0-9a-f]+),\ override ]]; then
+        # The application window of turbcalc.exe has a frame of one pixel.
+        # xdotool gives up on a search when a window vanishes under it, so
+        # a frame of the window's size is looked at a few times.
+        if ((${width[${BASH_REMATCH[1]}]:-2} > 1)); then
+          for ((try = 0; try < 10; try++)); do
+            if id=$(viewable_main); then
+              now=$seen
+              break 2
+            fi
+            sleep 0.01
+          done
+        fi
       fi
+      continue
+    fi
+    ((status > 128)) || fail "xev stopped reporting the screen's events"
+    # No event for 100 ms: look anyway, in case a map was missed.
+    if id=$(viewable_main); then
+      polled=$((polled + 1))
+      break
     fi
     kill -0 "$app_pid" 2>/dev/null || fail "$name ended before showing its window"
     ((now - start < wait_s * 1000000)) || fail "no window \"$title\" of $name within $wait_s s"

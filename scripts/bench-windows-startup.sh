@@ -31,7 +31,7 @@ fi
   echo "RUNS must be a positive number" >&2
   exit 2
 }
-for tool in Xvfb openbox xdotool xwininfo xev stdbuf wine; do
+for tool in Xvfb openbox xdotool xwininfo xev xprop stdbuf wine; do
   command -v "$tool" >/dev/null || {
     echo "$tool is not installed" >&2
     exit 1
@@ -95,9 +95,11 @@ for ((i = 0; i < 200; i++)); do
 done
 
 # The window manager maps a frame, a child of the root, when it shows a
-# window: the root's map events time the main window without a polling
-# interval. (EPOCHREALTIME, microseconds: its separator follows the locale.)
-exec {events}< <(exec stdbuf -oL xev -root -event substructure 2>/dev/null)
+# window, and then updates the root's client list. The X server stamps that
+# property change with its own time in milliseconds, as it does a mark this
+# script sets on the root just before each launch: the difference times the
+# window however late xev and this script get to read the events.
+exec {events}< <(exec stdbuf -oL xev -root -event substructure -event property 2>/dev/null)
 xev_pid=$!
 
 # The same font replacement as the window tests: the Chinese face the form
@@ -132,19 +134,22 @@ program_pid() {
 }
 
 polled=0
+marks=0
 # One run of EXE: sets run_us (launch to viewable window), run_kib (VmHWM)
 # and run_cpu_ms (the process's user and system time then).
 run_once() {
-  local exe=$1 name start now line status kind="" seen=0 try id="" pid hwm stat
+  local exe=$1 name start now line status kind="" t0="" mapped=0 shown=0 try id="" pid hwm stat
   local -A width=()
   name=$(basename "$exe")
   while read -r -t 0 -u "$events" && read -r -t 1 -u "$events" line; do :; done
   : >"$tmp/app.log"
+  marks=$((marks + 1))
+  xprop -root -f _TURBCALC_BENCH 32c -set _TURBCALC_BENCH "$marks"
   start=${EPOCHREALTIME/[.,]/}
   "$wine_run" "$prefix" "$exe" >"$tmp/app.log" 2>&1 &
   app_pid=$!
-  # Nothing here forks but the look at a frame that may be the window's: a
-  # line read late would be timed late, and turbcalc.exe maps two frames.
+  run_note=""
+  run_us=""
   while :; do
     status=0
     line=""
@@ -154,35 +159,45 @@ run_once() {
       # xev writes an event's name on one line and its fields on the next.
       if [[ $line =~ ^([A-Za-z]+)\ event ]]; then
         kind=${BASH_REMATCH[1]}
-        seen=$now
+      elif [[ $kind == PropertyNotify && $line =~ \((_[A-Z_]+)\),\ time\ ([0-9]+) ]]; then
+        if [[ ${BASH_REMATCH[1]} == _TURBCALC_BENCH ]]; then
+          t0=${BASH_REMATCH[2]}
+        elif ((mapped)) && [[ -n $t0 ]]; then
+          run_us=$(((BASH_REMATCH[2] - t0) * 1000))
+          ((shown)) && break
+          # xdotool gives up on a search when a window vanishes under it, so
+          # a frame of the window's size is looked at a few times.
+          for ((try = 0; try < 10; try++)); do
+            id=$(viewable_main) && break 2
+            sleep 0.01
+          done
+          mapped=0
+          run_us=""
+        fi
       elif [[ $line =~ window\ (0x[0-9a-f]+),\ \(-?[0-9]+,-?[0-9]+\),\ width\ ([0-9]+) ]]; then
         width[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
       elif [[ $kind == MapNotify && $line =~ window\ (0x[0-9a-f]+),\ override ]]; then
         # The application window of turbcalc.exe has a frame of one pixel.
-        # xdotool gives up on a search when a window vanishes under it, so
-        # a frame of the window's size is looked at a few times.
-        if ((${width[${BASH_REMATCH[1]}]:-2} > 1)); then
-          for ((try = 0; try < 10; try++)); do
-            if id=$(viewable_main); then
-              now=$seen
-              break 2
-            fi
-            sleep 0.01
-          done
-        fi
+        ((${width[${BASH_REMATCH[1]}]:-2} > 1)) && mapped=1
       fi
       continue
     fi
     ((status > 128)) || fail "xev stopped reporting the screen's events"
-    # No event for 100 ms: look anyway, in case a map was missed.
-    if id=$(viewable_main); then
-      polled=$((polled + 1))
-      break
+    if ((shown)); then
+      # Shown, and no event for a second: timed by this script's clock.
+      if ((now - shown > 1000000)); then
+        polled=$((polled + 1))
+        run_note=" (timed by polling)"
+        run_us=$((shown - start))
+        break
+      fi
+    elif id=$(viewable_main); then
+      # No event for 100 ms, yet shown: the events come late.
+      shown=$now
     fi
     kill -0 "$app_pid" 2>/dev/null || fail "$name ended before showing its window"
     ((now - start < wait_s * 1000000)) || fail "no window \"$title\" of $name within $wait_s s"
   done
-  run_us=$((now - start))
 
   # The peak memory with the window shown and painted, just before closing.
   sleep 0.5
@@ -239,8 +254,8 @@ for ((round = 0; round < rounds; round++)); do
         reference_cpu+=("$run_cpu_ms")
       fi
     fi
-    printf '  %-10s %-30s %8.1f ms %8d KiB %6d ms CPU\n' "$label" "$(basename "$exe")" \
-      "$(awk -v us="$run_us" 'BEGIN { print us / 1000 }')" "$run_kib" "$run_cpu_ms"
+    printf '  %-10s %-30s %8.1f ms %8d KiB %6d ms CPU%s\n' "$label" "$(basename "$exe")" \
+      "$(awk -v us="$run_us" 'BEGIN { print us / 1000 }')" "$run_kib" "$run_cpu_ms" "$run_note"
   done
 done
 
@@ -285,5 +300,5 @@ awk -v p_us="$p_us" -v r_us="$r_us" -v p_kib="$p_kib" -v r_kib="$r_kib" -v goal=
   }'
 printf 'size of turbcalc.exe: %d bytes (reference: %d bytes)\n' \
   "$(stat -c %s "$program")" "$(stat -c %s "$reference")"
-((polled == 0)) || echo "note: $polled window(s) were found by polling at 100 ms, not by their map"
+((polled == 0)) || echo "note: $polled window(s) were timed by polling at 100 ms: no event came"
 echo "load average (1, 5, 15 min): $load_before before, $(cut -d ' ' -f 1-3 /proc/loadavg) after"

@@ -41,28 +41,17 @@ done
 wine_run=$PWD/cmake/wine-run.sh
 prefix=$(realpath -m "$build")/wine-startup-bench
 tmp=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 xev_pid=""
 app_pid=""
-
-end_process() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null || true
-  sleep 1
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+# shellcheck source=tests/windows/wine_lib.sh
+source tests/windows/wine_lib.sh
 
 cleanup() {
   local rc=$?
-  end_process "$app_pid"
+  wl_end_process "$app_pid"
+  wl_end_process "$xev_pid"
   # The prefix and its wineserver belong to this script.
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  end_process "$xev_pid"
-  end_process "$wm_pid"
-  end_process "$xvfb_pid"
+  wl_stop_screen "$prefix"
   rm -rf "$tmp"
   exit "$rc"
 }
@@ -76,23 +65,8 @@ fail() {
 
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
-# A screen of its own with a window manager on it.
-: >"$tmp/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 9>"$tmp/display" \
-  >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.05
-done
-[[ -s $tmp/display ]] || fail "Xvfb did not report a display"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox --config-file tests/desktop/openbox-rc.xml --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm_pid=$!
-for ((i = 0; i < 200; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+# A screen of its own with a window manager on it, as the window tests have.
+wl_start_screen "$tmp" tests/desktop/openbox-rc.xml
 
 # The window manager maps a frame, a child of the root, when it shows a
 # window, and then updates the root's client list. The X server stamps that
@@ -102,11 +76,10 @@ done
 exec {events}< <(exec stdbuf -oL xev -root -event substructure -event property 2>/dev/null)
 xev_pid=$!
 
-# The same font replacement as the window tests: the Chinese face the form
-# names is drawn by an installed CJK face, in this prefix only.
+# The prefix is this script's own, so the font replacement the window tests
+# set reaches nothing else.
 echo "Wine prefix $prefix"
-"$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
-  /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
+wl_replace_song_face "$wine_run" "$prefix"
 
 # The X id of the viewable window captioned with the title, if there is one.
 viewable_main() {

@@ -268,7 +268,7 @@ awk -v p_us="$p_us" -v r_us="$r_us" -v p_kib="$p_kib" -v r_kib="$r_kib" -v goal=
     # Less sensitive to other load than the time, but blind to the time
     # spent in the X server and wineserver: a guide, not a goal.
     printf "  CPU time of the process     %8.1f ms  %8.1f ms  %5.2fx\n",
-      p_cpu, r_cpu, r_cpu > 0 ? p_cpu / r_cpu : 0
+      p_cpu, r_cpu, (r_cpu > 0 ? p_cpu / r_cpu : 0)
     if (missed) printf "%d goal(s) missed\n", missed
   }'
 printf 'size of turbcalc.exe: %d bytes (reference: %d bytes)\n' \

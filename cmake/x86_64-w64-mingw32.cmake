@@ -21,6 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libstdc++, libgcc and winpthread go into each executable.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# The static libraries carry debugging sections that would be mapped into
+# every process: an optimised program ships without them.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
 
 # Tests and their discovery run under Wine, in a prefix of this build folder
 # that the wrapper makes on first use.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/application.h"
@@ -51,6 +53,13 @@ int SystemColourIndex(TSystemColour colour) {
 // Whether an installed face of that name has that character set
 // (DEFAULT_CHARSET: any).
 bool FaceHasCharset(const wchar_t* face, BYTE charset) {
+  // The form asks about the same few faces again and again; the installed
+  // fonts do not change while it is built.
+  static std::vector<std::pair<std::wstring, BYTE>> known;
+  static std::vector<bool> answers;
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (known[i].first == face && known[i].second == charset) return answers[i];
+  }
   LOGFONTW wanted{};
   wanted.lfCharSet = charset;
   std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
@@ -64,6 +73,8 @@ bool FaceHasCharset(const wchar_t* face, BYTE charset) {
       },
       reinterpret_cast<LPARAM>(&found), 0);
   ReleaseDC(nullptr, dc);
+  known.emplace_back(face, charset);
+  answers.push_back(found);
   return found;
 }
 
@@ -372,10 +383,11 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
   }();
   (void)registered;
   // Owned by the application's window, which stands for it on the taskbar.
-  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"",
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                            ApplicationWindow(), nullptr, instance, this);
+  // No scroll bar at first: SetScrollInfo adds one when the client area is
+  // smaller than the controls need.
+  window_ = CreateWindowExW(
+      WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ApplicationWindow(), nullptr, instance, this);
   if (window_ == nullptr) throw Exception("Cannot create a window");
   SetPropW(window_, kPeerProperty, this);
   surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
@@ -417,20 +429,23 @@ void TWin32Form::Show(TControlPeer* firstFocus) {
     }
   }
   HWND application = ApplicationWindow();
-  if (Application != nullptr && &form_ == Application->MainForm() && application != nullptr) {
-    if (command == SW_SHOWMINNOACTIVE) {
-      // Minimised is the taskbar button alone; the window comes with the
-      // restore.
-      MinimizeApplication();
-      return;
-    }
-    // The taskbar button comes with the main window. SetWindowPos leaves
-    // the start-up show command to the main window's own ShowWindow.
-    SetWindowPos(application, nullptr, 0, 0, 0, 0,
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  const bool main =
+      Application != nullptr && &form_ == Application->MainForm() && application != nullptr;
+  if (main && command == SW_SHOWMINNOACTIVE) {
+    // Minimised is the taskbar button alone; the window comes with the
+    // restore.
+    MinimizeApplication();
+    return;
   }
   ShowWindow(window_, command);
   UpdateWindow(window_);
+  if (main) {
+    // The taskbar button comes with the main window, once that is on the
+    // screen. SetWindowPos leaves the start-up show command to the main
+    // window's own ShowWindow.
+    SetWindowPos(application, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  }
   HWND focus = GetFocus();
   if (firstFocus != nullptr && (focus == nullptr || !IsChild(window_, focus))) {
     auto* control = static_cast<TWin32Control*>(firstFocus);

@@ -85,7 +85,7 @@ if [[ -n $plugin ]]; then
 fi
 fonts=$(in_system dpkg-query -L fonts-arphic-gbsn00lp 2>/dev/null | grep -c '/gbsn00lp\.ttf$' || true)
 pk_check "the Song face file is installed" 1 "$fonts"
-files=$(in_system dpkg-query -L turbcalc | grep -E '\.(desktop|png|xml|gz)$|/bin/turbcalc$' | LC_ALL=C sort | tr '\n' ' ')
+files=$(in_system dpkg-query -L turbcalc | grep -E '\.(desktop|png|xml|gz)$|/bin/turbcalc$|/copyright$' | LC_ALL=C sort | tr '\n' ' ')
 pk_check "installed where desktops look" \
   "/usr/bin/turbcalc /usr/share/applications/turbcalc.desktop /usr/share/doc/turbcalc/changelog.gz /usr/share/doc/turbcalc/copyright /usr/share/icons/hicolor/32x32/apps/turbcalc.png /usr/share/man/man1/turbcalc.1.gz /usr/share/metainfo/$PK_APP_ID.metainfo.xml " \
   "$files"

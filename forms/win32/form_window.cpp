@@ -4,8 +4,6 @@
 // BUTTON, STATIC and EDIT children of the surface or of a group box.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <cwchar>
 #include <memory>
@@ -23,9 +21,10 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TurbcalcForm";
 constexpr wchar_t kSurfaceClass[] = L"TurbcalcSurface";
-// The peer a control's or form's window belongs to.
-constexpr wchar_t kPeerProperty[] = L"TurbcalcPeer";
-constexpr UINT_PTR kGroupBoxSubclass = 1;
+// A control's peer is kept in its window's user data, a form's in the first
+// extra slot of its frame and surface: window properties would cost a
+// round trip to the window server on every look-up under Wine.
+constexpr int kFormSlot = 0;
 // Control identifiers start above IDOK and IDCANCEL, which the dialog
 // keyboard handling sends for Enter and Esc.
 constexpr int kFirstControlId = 100;
@@ -123,15 +122,22 @@ int CellHeight(HFONT font) { return TextSize(font, L"0", 0).cy; }
 
 class TWin32Form;
 
+// A control's window is made once the form has read its whole description
+// and places itself, with its final text, place and font: made earlier and
+// then changed, each control would cost several more round trips to the
+// window server.
 class TWin32Control final : public TControlPeer {
  public:
-  TWin32Control(TWin32Form& form, TControlKind kind, HWND parent, TControl& control, int id);
-  ~TWin32Control() override {
-    RemovePropW(window_, kPeerProperty);
-    DestroyWindow(window_);
-  }
+  TWin32Control(TWin32Form& form, TControlKind kind, TWin32Control* parent, TControl& control,
+                int id)
+      : form_(form), parent_(parent), kind_(kind), control_(control), id_(id) {}
+  ~TWin32Control() override;
 
+  // Makes the window, on the surface or in its group box's (made before it).
+  void Realize();
+  // Null until the form has placed itself.
   HWND Window() const { return window_; }
+  TWin32Form& Form() const { return form_; }
   TControlKind Kind() const { return kind_; }
   TControl& Control() const { return control_; }
   bool HasOwnFont() const { return font_ != nullptr; }
@@ -140,21 +146,32 @@ class TWin32Control final : public TControlPeer {
   std::optional<TSystemColour> TextColour() const { return colour_; }
 
   TRect Bounds() const override {
+    if (window_ == nullptr) return bounds_;
     RECT rect;
     GetWindowRect(window_, &rect);
     MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&rect), 2);
     return TRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
   }
   void SetBounds(const TRect& bounds) override {
+    if (window_ == nullptr) {
+      bounds_ = bounds;
+      return;
+    }
     SetWindowPos(window_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  std::string Text() const override { return WindowText(window_); }
-  void SetText(std::string_view text) override { SetWindowTextW(window_, WideText(text).c_str()); }
+  std::string Text() const override { return window_ != nullptr ? WindowText(window_) : text_; }
+  void SetText(std::string_view text) override {
+    if (window_ == nullptr) {
+      text_ = text;
+      return;
+    }
+    SetWindowTextW(window_, WideText(text).c_str());
+  }
   void SetFont(const TFont& font) override;
   void SetTextColour(TSystemColour colour) override {
     colour_ = colour;
-    InvalidateRect(window_, nullptr, TRUE);
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
   }
   void AutoSize() override {
     const TRect bounds = Bounds();
@@ -168,7 +185,8 @@ class TWin32Control final : public TControlPeer {
   }
   void SetBuddy(TControlPeer&) override {}
   void ShowFromStart() override {
-    if (kind_ != TControlKind::Edit) return;
+    // A window not yet made shows its text from the start anyway.
+    if (kind_ != TControlKind::Edit || window_ == nullptr) return;
     SendMessageW(window_, EM_SETSEL, 0, 0);
     SendMessageW(window_, EM_SCROLLCARET, 0, 0);
   }
@@ -179,23 +197,31 @@ class TWin32Control final : public TControlPeer {
 
  private:
   TWin32Form& form_;
+  TWin32Control* parent_;
   TControlKind kind_;
   TControl& control_;
+  int id_;
   HWND window_ = nullptr;
+  // What the window is made with.
+  TRect bounds_;
+  std::string text_;
   OwnedFont font_;
   std::optional<TSystemColour> colour_;
 };
 
+// The control peer of `window`; none for the form's own windows.
 TWin32Control* PeerOf(HWND window) {
-  return window != nullptr ? static_cast<TWin32Control*>(GetPropW(window, kPeerProperty)) : nullptr;
+  return window != nullptr
+             ? reinterpret_cast<TWin32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA))
+             : nullptr;
 }
 
 class TWin32Form final : public TFormPeer {
  public:
   explicit TWin32Form(TForm& form);
   ~TWin32Form() override {
-    RemovePropW(window_, kPeerProperty);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window_, kFormSlot, 0);
+    SetWindowLongPtrW(surface_, kFormSlot, 0);
     DestroyWindow(window_);
   }
 
@@ -206,9 +232,12 @@ class TWin32Form final : public TFormPeer {
 
   std::unique_ptr<TControlPeer> CreateControl(TControlKind kind, std::string_view,
                                               TControlPeer* parent, TControl& control) override {
-    HWND container = parent != nullptr ? static_cast<TWin32Control*>(parent)->Window() : surface_;
-    return std::make_unique<TWin32Control>(*this, kind, container, control, nextId_++);
+    auto peer = std::make_unique<TWin32Control>(*this, kind, static_cast<TWin32Control*>(parent),
+                                                control, nextId_++);
+    unrealized_.push_back(peer.get());
+    return peer;
   }
+  void Forget(TWin32Control* control) { std::erase(unrealized_, control); }
   void SetName(std::string_view) override {}
   void SetCaption(std::string_view caption) override {
     SetWindowTextW(window_, WideText(caption).c_str());
@@ -232,7 +261,7 @@ class TWin32Form final : public TFormPeer {
   void SetTabOrder(std::span<TControlPeer* const> controls) override {
     tabOrder_.clear();
     for (TControlPeer* control : controls) {
-      tabOrder_.push_back(static_cast<TWin32Control*>(control)->Window());
+      tabOrder_.push_back(static_cast<TWin32Control*>(control));
     }
   }
   void Place(TSize extent, const TRect& bounds) override {
@@ -240,6 +269,8 @@ class TWin32Form final : public TFormPeer {
     SetWindowPos(window_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollBars();
+    // In the order they were read: a group box before what lies in it.
+    for (TWin32Control* control : std::exchange(unrealized_, {})) control->Realize();
   }
   void Show(TControlPeer* firstFocus) override;
 
@@ -277,35 +308,47 @@ class TWin32Form final : public TFormPeer {
   TSystemColour background_ = TSystemColour::BtnFace;
   std::optional<TSystemColour> textColour_;
   TSize extent_;
-  std::vector<HWND> tabOrder_;
+  std::vector<TWin32Control*> tabOrder_;
+  std::vector<TWin32Control*> unrealized_;
   HWND savedFocus_ = nullptr;
   int nextId_ = kFirstControlId;
   bool updatingScrollBars_ = false;
 };
 
-LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                              DWORD_PTR form) {
-  auto* owner = reinterpret_cast<TWin32Form*>(form);
-  // A group box draws only its frame and title: what lies inside is the
-  // surface's colour, painted here as the surface clips its children.
-  if (message == WM_ERASEBKGND) {
-    RECT rect;
-    GetClientRect(window, &rect);
-    FillRect(reinterpret_cast<HDC>(wParam), &rect, owner->BackgroundBrush());
-    return 1;
+// The BUTTON class's own procedure, which group boxes pass messages on to.
+WNDPROC buttonProc = nullptr;
+
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const TWin32Control* peer = PeerOf(window)) {
+    TWin32Form& owner = peer->Form();
+    // A group box draws only its frame and title: what lies inside is the
+    // surface's colour, painted here as the surface clips its children.
+    if (message == WM_ERASEBKGND) {
+      RECT rect;
+      GetClientRect(window, &rect);
+      FillRect(reinterpret_cast<HDC>(wParam), &rect, owner.BackgroundBrush());
+      return 1;
+    }
+    LRESULT result = 0;
+    if (owner.ContainerMessage(message, wParam, lParam, result)) return result;
   }
-  LRESULT result = 0;
-  if (owner->ContainerMessage(message, wParam, lParam, result)) return result;
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallWindowProcW(buttonProc, window, message, wParam, lParam);
 }
 
-TWin32Control::TWin32Control(TWin32Form& form, TControlKind kind, HWND parent, TControl& control,
-                             int id)
-    : form_(form), kind_(kind), control_(control) {
+TWin32Control::~TWin32Control() {
+  if (window_ == nullptr) {
+    form_.Forget(this);
+    return;
+  }
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+}
+
+void TWin32Control::Realize() {
   const wchar_t* windowClass = L"BUTTON";
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
-  switch (kind) {
+  switch (kind_) {
     case TControlKind::GroupBox:
       style |= BS_GROUPBOX;
       exStyle |= WS_EX_CONTROLPARENT;
@@ -325,30 +368,34 @@ TWin32Control::TWin32Control(TWin32Form& form, TControlKind kind, HWND parent, T
       style |= WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
       break;
   }
-  window_ = CreateWindowExW(exStyle, windowClass, L"", style, 0, 0, 0, 0, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND container = parent_ != nullptr ? parent_->Window() : form_.Surface();
+  window_ = CreateWindowExW(exStyle, windowClass, WideText(text_).c_str(), style, bounds_.x,
+                            bounds_.y, bounds_.width, bounds_.height, container,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
                             GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) throw Exception("Cannot create a window");
-  SetPropW(window_, kPeerProperty, this);
-  if (kind == TControlKind::GroupBox) {
-    SetWindowSubclass(window_, &GroupBoxProc, kGroupBoxSubclass,
-                      reinterpret_cast<DWORD_PTR>(&form_));
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (kind_ == TControlKind::GroupBox) {
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GroupBoxProc)));
+    if (buttonProc == nullptr) buttonProc = previous;
   }
   // No length limit of its own.
-  if (kind == TControlKind::Edit) SendMessageW(window_, EM_SETLIMITTEXT, 0, 0);
+  if (kind_ == TControlKind::Edit) SendMessageW(window_, EM_SETLIMITTEXT, 0, 0);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont()), FALSE);
 }
 
 HFONT TWin32Control::EffectiveFont() const {
   if (font_ != nullptr) return font_.get();
-  if (const TWin32Control* parent = PeerOf(GetParent(window_))) return parent->EffectiveFont();
+  if (parent_ != nullptr) return parent_->EffectiveFont();
   return form_.Font() != nullptr ? form_.Font()
                                  : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void TWin32Control::SetFont(const TFont& font) {
   font_ = MakeFont(font);
-  ApplyFont();
+  // A window not yet made takes its font when it is.
+  if (window_ != nullptr) ApplyFont();
 }
 
 void TWin32Control::ApplyFont() {
@@ -369,6 +416,7 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
   static const bool registered = [instance] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
+    windowClass.cbWndExtra = sizeof(LONG_PTR);
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -389,7 +437,6 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
       WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ApplicationWindow(), nullptr, instance, this);
   if (window_ == nullptr) throw Exception("Cannot create a window");
-  SetPropW(window_, kPeerProperty, this);
   surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window_, nullptr,
                              instance, this);
@@ -462,12 +509,13 @@ void TWin32Form::CycleFocus(bool backward) {
   HWND focus = GetFocus();
   std::size_t at = count;
   for (std::size_t i = 0; i < count; ++i) {
-    if (tabOrder_[i] == focus || IsChild(tabOrder_[i], focus)) at = i;
+    HWND control = tabOrder_[i]->Window();
+    if (control == focus || IsChild(control, focus)) at = i;
   }
   for (std::size_t step = 1; step <= count; ++step) {
     const std::size_t start = at == count ? (backward ? 0 : count - 1) : at;
     const std::size_t next = backward ? (start + count - step) % count : (start + step) % count;
-    HWND candidate = tabOrder_[next];
+    HWND candidate = tabOrder_[next]->Window();
     if (!IsWindowVisible(candidate) || !IsWindowEnabled(candidate)) continue;
     SetFocus(candidate);
     if (PeerOf(candidate)->Kind() == TControlKind::Edit) {
@@ -623,9 +671,9 @@ void TWin32Form::ScrollInView(HWND control) {
 LRESULT CALLBACK TWin32Form::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    SetWindowLongPtrW(window, kFormSlot, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, kFormSlot));
   if (self == nullptr || self->window_ == nullptr) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -692,9 +740,9 @@ LRESULT TWin32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TWin32Form::SurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    SetWindowLongPtrW(window, kFormSlot, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, kFormSlot));
   if (self != nullptr) {
     if (message == WM_ERASEBKGND) {
       RECT rect;
@@ -714,7 +762,7 @@ TWin32Form* FormOf(HWND window) {
   wchar_t name[32] = {};
   GetClassNameW(window, name, 32);
   if (std::wcscmp(name, kFormClass) != 0) return nullptr;
-  return static_cast<TWin32Form*>(GetPropW(window, kPeerProperty));
+  return reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, kFormSlot));
 }
 
 }  // namespace

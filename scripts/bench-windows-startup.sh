@@ -109,9 +109,9 @@ program_pid() {
 polled=0
 marks=0
 # One run of EXE: sets run_us (launch to viewable window), run_kib (VmHWM)
-# and run_cpu_ms (the process's user and system time then).
+# and run_cpu_ms (the time its threads have run by then).
 run_once() {
-  local exe=$1 name start now line status kind="" t0="" mapped=0 shown=0 try id="" pid hwm stat
+  local exe=$1 name start now line status kind="" t0="" mapped=0 shown=0 try id="" pid hwm
   local -A width=()
   name=$(basename "$exe")
   while read -r -t 0 -u "$events" && read -r -t 1 -u "$events" line; do :; done
@@ -178,11 +178,12 @@ run_once() {
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
   [[ -n $hwm ]] || fail "no VmHWM of $name (process $pid)"
   run_kib=$hwm
-  # Fields 14 and 15 of stat, counted after the parenthesised command name.
-  stat=$(cat "/proc/$pid/stat" 2>/dev/null || true)
-  stat=${stat##*) }
-  read -r -a stat <<<"$stat"
-  run_cpu_ms=$(((stat[11] + stat[12]) * 1000 / ticks))
+  # The time its threads have run, in nanoseconds (the first field of each
+  # schedstat), to a tenth of a millisecond: user and system time come in
+  # ticks of 10 ms, as coarse as the differences looked for.
+  run_cpu_ms=$(cat "/proc/$pid/task/"*/schedstat 2>/dev/null |
+    awk '{ ns += $1 } END { printf "%.1f", ns / 1e6 }')
+  [[ $run_cpu_ms != 0.0 ]] || fail "no CPU time of $name (process $pid)"
 
   # Alt+F4 through the window manager, as a user closes it.
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
@@ -199,7 +200,6 @@ run_once() {
   sleep 0.2
 }
 
-ticks=$(getconf CLK_TCK)
 program_us=()
 program_kib=()
 program_cpu=()
@@ -227,7 +227,7 @@ for ((round = 0; round < rounds; round++)); do
         reference_cpu+=("$run_cpu_ms")
       fi
     fi
-    printf '  %-10s %-30s %8.1f ms %8d KiB %6d ms CPU%s\n' "$label" "$(basename "$exe")" \
+    printf '  %-10s %-30s %8.1f ms %8d KiB %6.1f ms CPU%s\n' "$label" "$(basename "$exe")" \
       "$(awk -v us="$run_us" 'BEGIN { print us / 1000 }')" "$run_kib" "$run_cpu_ms" "$run_note"
   done
 done

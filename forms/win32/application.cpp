@@ -11,7 +11,8 @@ namespace {
 constexpr wchar_t kApplicationClass[] = L"TurbcalcApplication";
 
 TWindowIcons icons;
-HWND applicationWindow = nullptr;
+class TWin32Application;
+TWin32Application* applicationPeer = nullptr;
 // The main window is hidden because the application is minimised, and
 // comes back when it is restored.
 bool mainHidden = false;
@@ -21,26 +22,16 @@ class TWin32Application final : public TApplicationPeer {
   explicit TWin32Application(TApplication& application) : application_(application) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TWin32Application::WindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kApplicationClass;
-    RegisterClassExW(&windowClass);
-    // The application's own window: of zero size at the centre of the
-    // screen, it carries the title and the taskbar button and owns every
-    // form, so the forms themselves stay off the taskbar. It is shown with
-    // the main window; while hidden it still hears the system's broadcasts.
-    window_ = CreateWindowExW(0, kApplicationClass, L"",
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                              0, 0, nullptr, nullptr, windowClass.hInstance, this);
-    applicationWindow = window_;
+    applicationPeer = this;
   }
 
   ~TWin32Application() override {
-    applicationWindow = nullptr;
-    if (window_ != nullptr) DestroyWindow(window_);
+    applicationPeer = nullptr;
+    if (window_ != nullptr) {
+      DestroyWindow(window_);
+      // The class holds the icons destroyed below.
+      UnregisterClassW(kApplicationClass, GetModuleHandleW(nullptr));
+    }
     for (HICON icon : {icons.big, icons.small}) {
       if (icon != nullptr) DestroyIcon(icon);
     }
@@ -56,6 +47,7 @@ class TWin32Application final : public TApplicationPeer {
     icons.small = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
                                                 GetSystemMetrics(SM_CXSMICON),
                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    // A window not yet made takes them from its class.
     if (window_ == nullptr) return;
     if (icons.big != nullptr) {
       SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
@@ -66,10 +58,35 @@ class TWin32Application final : public TApplicationPeer {
   }
 
   void SetTitle(std::string_view title) override {
-    if (window_ != nullptr) SetWindowTextW(window_, WideText(title).c_str());
+    title_ = WideText(title);
+    if (window_ != nullptr) SetWindowTextW(window_, title_.c_str());
+  }
+
+  // The application's own window: of zero size at the centre of the screen,
+  // it carries the title and the taskbar button and owns every form, so the
+  // forms themselves stay off the taskbar. It is shown with the main window;
+  // while hidden it still hears the system's broadcasts. It is made when
+  // the first form needs its owner, with the title and icons known by then:
+  // setting them afterwards costs round trips to the window server.
+  HWND Window() {
+    if (window_ != nullptr) return window_;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &TWin32Application::WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = icons.big;
+    windowClass.hIconSm = icons.small;
+    windowClass.lpszClassName = kApplicationClass;
+    RegisterClassExW(&windowClass);
+    window_ = CreateWindowExW(0, kApplicationClass, title_.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                              0, 0, nullptr, nullptr, windowClass.hInstance, this);
+    return window_;
   }
 
   void Run() override {
+    Window();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
       if (HandleFormKeyboard(message)) continue;
@@ -135,15 +152,19 @@ class TWin32Application final : public TApplicationPeer {
 
   TApplication& application_;
   HWND window_ = nullptr;
+  std::wstring title_;
 };
 
 }  // namespace
 
 const TWindowIcons& ApplicationIcons() { return icons; }
 
-HWND ApplicationWindow() { return applicationWindow; }
+HWND ApplicationWindow() {
+  return applicationPeer != nullptr ? applicationPeer->Window() : nullptr;
+}
 
 void MinimizeApplication() {
+  HWND applicationWindow = ApplicationWindow();
   if (applicationWindow == nullptr) return;
   mainHidden = true;
   if (HWND main = MainFormWindow()) ShowWindow(main, SW_HIDE);

@@ -13,7 +13,8 @@ const TWindowIcons& ApplicationIcons();
 
 // The application's own zero-size top-level window: it carries the title
 // and the taskbar button, owns the forms and the exception display, and
-// hears the system's broadcasts. Null before the application.
+// hears the system's broadcasts. Made when first asked for; null without
+// an application.
 HWND ApplicationWindow();
 // Minimises the application to its taskbar button, hiding the main window.
 void MinimizeApplication();

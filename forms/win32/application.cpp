@@ -32,6 +32,7 @@ class TWin32Application final : public TApplicationPeer {
       // The class holds the icons destroyed below.
       UnregisterClassW(kApplicationClass, GetModuleHandleW(nullptr));
     }
+    UnregisterFormClasses();
     for (HICON icon : {icons.big, icons.small}) {
       if (icon != nullptr) DestroyIcon(icon);
     }

@@ -292,6 +292,7 @@ class TWin32Form final : public TFormPeer {
   bool ContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
+  friend void RegisterFormClasses(HINSTANCE instance);
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -411,25 +412,36 @@ void TWin32Control::ApplyFont() {
       0);
 }
 
+// The form's classes carry the application's icons: a window takes them
+// from its class as it is made, where setting them afterwards would cost
+// round trips to the window server. So the first form registers them, and
+// again after the application that loaded the icons has ended.
+void RegisterFormClasses(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  if (GetClassInfoExW(instance, kFormClass, &windowClass) != FALSE) return;
+  windowClass = WNDCLASSEXW{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.cbWndExtra = sizeof(LONG_PTR);
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.hIcon = ApplicationIcons().big;
+  windowClass.hIconSm = ApplicationIcons().small;
+  windowClass.lpfnWndProc = &TWin32Form::FormProc;
+  windowClass.lpszClassName = kFormClass;
+  RegisterClassExW(&windowClass);
+  windowClass.lpfnWndProc = &TWin32Form::SurfaceProc;
+  windowClass.lpszClassName = kSurfaceClass;
+  windowClass.hbrBackground = nullptr;
+  windowClass.hIcon = nullptr;
+  windowClass.hIconSm = nullptr;
+  RegisterClassExW(&windowClass);
+}
+
 TWin32Form::TWin32Form(TForm& form) : form_(form) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  static const bool registered = [instance] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.cbWndExtra = sizeof(LONG_PTR);
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpfnWndProc = &TWin32Form::FormProc;
-    windowClass.lpszClassName = kFormClass;
-    RegisterClassExW(&windowClass);
-    windowClass.lpfnWndProc = &TWin32Form::SurfaceProc;
-    windowClass.lpszClassName = kSurfaceClass;
-    windowClass.hbrBackground = nullptr;
-    RegisterClassExW(&windowClass);
-    return true;
-  }();
-  (void)registered;
+  RegisterFormClasses(instance);
   // Owned by the application's window, which stands for it on the taskbar.
   // No scroll bar at first: SetScrollInfo adds one when the client area is
   // smaller than the controls need.
@@ -441,13 +453,6 @@ TWin32Form::TWin32Form(TForm& form) : form_(form) {
                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window_, nullptr,
                              instance, this);
   if (surface_ == nullptr) throw Exception("Cannot create a window");
-  const TWindowIcons& icons = ApplicationIcons();
-  if (icons.big != nullptr) {
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
-  }
-  if (icons.small != nullptr) {
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
-  }
   UpdateScrollBars();
 }
 
@@ -766,6 +771,12 @@ TWin32Form* FormOf(HWND window) {
 }
 
 }  // namespace
+
+void UnregisterFormClasses() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  UnregisterClassW(kFormClass, instance);
+  UnregisterClassW(kSurfaceClass, instance);
+}
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) {
   return std::make_unique<TWin32Form>(form);

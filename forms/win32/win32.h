@@ -21,6 +21,9 @@ void MinimizeApplication();
 
 // The main form's window; null while there is none.
 HWND MainFormWindow();
+// Forgets the form classes and the icons they hold, as the application
+// that loaded the icons ends; the next form registers them again.
+void UnregisterFormClasses();
 
 // The keyboard handling of a form's window for a message the loop got:
 // Tab and Shift+Tab through the form's tab order, the rest as a dialog box

@@ -6,8 +6,8 @@
 # fields, the file listings, and each file that differs.
 #
 # Usage: reproducible_test.sh OUTDIR [DPKG-BUILDPACKAGE OPTIONS...]
-# The first build's package is left in OUTDIR, the logs in OUTDIR/first and
-# OUTDIR/second.
+# The package is left in OUTDIR when both builds agree; the logs are in
+# OUTDIR/first and OUTDIR/second.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/package_lib.sh"
@@ -28,9 +28,9 @@ second=$(
     bash "$source_dir/scripts/build-deb.sh" "$out/second" "$@" | tail -n 1
 )
 pk_say "built $(basename "$first") twice"
-cp "$first" "$out/"
 
 if cmp -s "$first" "$second"; then
+  cp "$first" "$out/"
   pk_say "ok   the two packages are the same, byte for byte ($(sha256sum <"$first" | cut -c1-16)...)"
   exit 0
 fi

@@ -40,8 +40,8 @@ echo "== the Debian packages"
 timed "amd64 package, built twice: reproducible" \
   bash tests/package/reproducible_test.sh build/debs/amd64 -Pnocheck
 timed "arm64 package" bash scripts/build-deb.sh build/debs/arm64 -a arm64 -Pcross,nocheck
-amd64_deb=build/debs/amd64/turbcalc_${version}_amd64.deb
-arm64_deb=build/debs/arm64/turbcalc_${version}_arm64.deb
+amd64_deb=$PWD/build/debs/amd64/turbcalc_${version}_amd64.deb
+arm64_deb=$PWD/build/debs/arm64/turbcalc_${version}_arm64.deb
 timed "lintian" lintian --fail-on error,warning --allow-root "$amd64_deb" "$arm64_deb"
 
 echo "== the package tests"

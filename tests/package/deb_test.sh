@@ -10,7 +10,8 @@
 #
 # Usage: deb_test.sh [PACKAGE.deb] SOURCE_DIR OUTDIR
 # Without PACKAGE.deb the package is $TURBCALC_DEB (how ctest's package_deb
-# gets it); with neither, the test is skipped (exit 77).
+# gets it: an absolute path, as ctest runs it in the build folder); with
+# neither, the test is skipped (exit 77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/package_lib.sh"

@@ -30,8 +30,8 @@ packages=(
   xvfb openbox xdotool xclip x11-utils imagemagick libx11-dev
   # the accessibility test: a D-Bus session, the AT-SPI bus and registry
   dbus at-spi2-core python3-pyatspi
-  # the package and its tests
-  dpkg-dev desktop-file-utils appstream fontconfig lintian debootstrap
+  # the Debian package (dpkg-buildpackage, debhelper) and its tests
+  build-essential dpkg-dev debhelper desktop-file-utils appstream fontconfig lintian debootstrap
 )
 
 sudo_cmd=()

@@ -4,7 +4,11 @@
 #   turbcalc-<version>-windows-x86_64.zip, turbcalc-<version>-windows-x86_64-setup.exe
 #   SHA256SUMS
 # after the package tests of each have passed (and, run as root, the amd64
-# package's install on a fresh Debian 12). Each configuration is built in
+# package's install on a fresh Debian 12). The Debian packages are made by
+# dpkg-buildpackage without the tests (CI ran those already) in temporary
+# copies of the tree, the amd64 one twice to show it is reproducible, and
+# lintian checks both; they and their logs are in build/debs/. Each CMake
+# configuration, for the package tests and the Windows files, is built in
 # its preset's folder; one built already is brought up to date, not rebuilt.
 # Usage: scripts/release.sh
 set -euo pipefail
@@ -30,16 +34,21 @@ for preset in release arm64 windows; do
   timed "$preset build" cmake --build --preset "$preset" -j "$(nproc)"
 done
 
-# The Debian packages are the ones their tests made and checked; the
-# Windows ones are made by the build. None is left from an earlier run.
-rm -f build/release/tests/package/artifacts/turbcalc_*.deb build/arm64/tests/package/artifacts/turbcalc_*.deb
+# None is left from an earlier run.
+rm -rf build/debs
+echo "== the Debian packages"
+timed "amd64 package, built twice: reproducible" \
+  bash tests/package/reproducible_test.sh build/debs/amd64 -Pnocheck
+timed "arm64 package" bash scripts/build-deb.sh build/debs/arm64 -a arm64 -Pcross,nocheck
+amd64_deb=$PWD/build/debs/amd64/turbcalc_${version}_amd64.deb
+arm64_deb=$PWD/build/debs/arm64/turbcalc_${version}_arm64.deb
+timed "lintian" lintian --fail-on error,warning --allow-root "$amd64_deb" "$arm64_deb"
+
 echo "== the package tests"
-timed "amd64 package tests" ctest --preset release -L package
-timed "arm64 package tests" ctest --preset arm64 -L package
+TURBCALC_DEB=$amd64_deb timed "amd64 package tests" ctest --preset release -L package
+TURBCALC_DEB=$arm64_deb timed "arm64 package tests" ctest --preset arm64 -L package
 timed "Windows package tests" ctest --preset windows -L package
 
-amd64_deb=build/release/tests/package/artifacts/turbcalc_${version}_amd64.deb
-arm64_deb=build/arm64/tests/package/artifacts/turbcalc_${version}_arm64.deb
 windows_zip=build/windows/turbcalc-${version}-windows-x86_64.zip
 windows_setup=build/windows/turbcalc-${version}-windows-x86_64-setup.exe
 for file in "$amd64_deb" "$arm64_deb" "$windows_zip" "$windows_setup"; do

@@ -1,42 +1,56 @@
 #!/usr/bin/env bash
-# The Debian package: cpack builds it; its control data names every package
-# the program needs (each shared library it links, the toolkit's X11 platform
-# plugin, the font package behind "宋体"); unpacked into a folder it holds
-# the installed tree, and the unpacked program opens its window and
-# calculates under a real X server. A cross-built package (arm64) is checked
-# against the target's multiarch libraries, and its program runs through
-# $TURBCALC_EMULATOR (see tests/desktop/desktop_lib.sh).
+# The Debian package (dpkg-buildpackage's, see scripts/build-deb.sh): its
+# control data names every package the program needs (each shared library
+# it links, the toolkit's X11 platform plugin, the font package behind
+# "宋体"); unpacked into a folder it holds the installed tree, and the
+# unpacked program opens its window and calculates under a real X server. A
+# cross-built package (arm64) is checked against the target's multiarch
+# libraries, and its program runs through $TURBCALC_EMULATOR (see
+# tests/desktop/desktop_lib.sh).
 #
-# Usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR
+# Usage: deb_test.sh [PACKAGE.deb] SOURCE_DIR OUTDIR
+# Without PACKAGE.deb the package is $TURBCALC_DEB (how ctest's package_deb
+# gets it: an absolute path, as ctest runs it in the build folder); with
+# neither, the test is skipped (exit 77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/package_lib.sh"
 
-build=${1:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
-source_dir=${2:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
-out=${3:?usage: deb_test.sh BUILD_DIR SOURCE_DIR OUTDIR}
-pk_need cpack dpkg-deb dpkg-query readelf fc-match lintian
+usage="usage: deb_test.sh [PACKAGE.deb] SOURCE_DIR OUTDIR"
+if (($# == 3)); then
+  deb=$1
+  shift
+else
+  deb=${TURBCALC_DEB:-}
+fi
+source_dir=${1:?$usage}
+out=${2:?$usage}
+if [[ -z $deb ]]; then
+  pk_say "SKIP no package given: TURBCALC_DEB=path/to/turbcalc_<version>_<arch>.deb"
+  exit 77
+fi
+[[ -f $deb ]] || {
+  printf 'FAIL: no package at %s\n' "$deb" >&2
+  exit 1
+}
+pk_need dpkg-deb dpkg-query readelf fc-match lintian
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 || {
-  cat "$work/cpack.log" >&2
-  exit 1
-}
-debs=("$work"/cpack/turbcalc_*.deb)
-pk_check "one package built" 1 "${#debs[@]}"
-deb=${debs[0]}
-[[ -f $deb ]] || {
-  cat "$work/cpack.log" >&2
-  exit 1
-}
-cp "$deb" "$out/"
 pk_say "package $(basename "$deb")"
+
+# The files as dpkg would place them.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+program=$root/usr/bin/turbcalc
+[[ -f $program ]] || {
+  printf 'FAIL: the package holds no usr/bin/turbcalc\n' >&2
+  exit 1
+}
 
 # The architecture the program was built for, from its ELF header, and
 # where multiarch keeps that architecture's libraries.
-machine=$(readelf -h "$build/app/turbcalc" | sed -n 's/^ *Machine: *//p')
+machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
 case $machine in
   *X86-64) arch=amd64 triplet=x86_64-linux-gnu ;;
   AArch64) arch=arm64 triplet=aarch64-linux-gnu ;;
@@ -63,9 +77,12 @@ pk_owner() {
   done
 }
 
+pk_check "the program is stripped (its symbols are in the dbgsym package)" 0 \
+  "$(readelf -S "$program" | grep -c '\.debug_' || true)"
+
 # Every library the program links comes from a declared package (found in
 # the program's own architecture's library folders, not the build machine's).
-readelf -d "$build/app/turbcalc" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
+readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
 [[ -s $work/needed ]] || pk_check "the program links shared libraries" "some" "none"
 while read -r library; do
   path=""
@@ -98,15 +115,14 @@ pk_check "the Song face's package ($font_package, $(basename "$font")) is declar
 lintian_tags=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
 pk_check "lintian: no error or warning" "" "$(grep -E '^[EW]:' <<<"$lintian_tags" || true)"
 
-# The files as dpkg would place them, owned by root.
-root=$work/root
-dpkg-deb -x "$deb" "$root"
+# The files, owned by root, and nothing outside /usr; beside the installed
+# tree only lintian's overrides, which say why each is there.
 pk_check "only /usr is touched" "usr" "$(ls "$root")"
 pk_check "files owned by root" "" "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
-pk_check_tree "$root/usr" "$source_dir/ui/MAINICON.ico"
+pk_check_tree "$root/usr" "$source_dir/ui/MAINICON.ico" "${PK_DOCS[@]}" share/lintian/overrides/turbcalc
 
 # The unpacked program, as a user meets it.
-if ! bash "$source_dir/tests/desktop/window_test.sh" "$root/usr/bin/turbcalc" "$out/window"; then
+if ! bash "$source_dir/tests/desktop/window_test.sh" "$program" "$out/window"; then
   PK_FAILURES=$((PK_FAILURES + 1))
   pk_say "FAIL the unpacked program's window test (above)"
 fi

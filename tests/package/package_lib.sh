@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Checks shared by the package tests: an installed tree (a prefix with bin/
-# and share/) holds exactly the program, its desktop files, manual page and
-# changelog, the desktop tools accept them, and they name each other
+# and share/) holds exactly the program, its desktop files, manual page,
+# changelog and licence, the desktop tools accept them, and they name each other
 # correctly.
 
 PK_APP_ID=org.turbcalc.turbcalc
@@ -37,17 +37,26 @@ pk_desktop_key() {
   ' "$1"
 }
 
-# pk_check_tree PREFIX ICON: PREFIX holds the installed files; ICON is the
-# program's own icon file the theme icon must show pixel for pixel.
+# The changelog and the licence, which every installed tree holds unless a
+# packaging tool installs its own (TURBCALC_INSTALL_DOCS=OFF).
+# shellcheck disable=SC2034 # used by the scripts that source this file
+PK_DOCS=(share/doc/turbcalc/changelog.gz share/doc/turbcalc/copyright)
+
+# pk_check_tree PREFIX ICON [EXTRA...]: PREFIX holds exactly the program,
+# its desktop files and manual page, and the EXTRA files (paths under
+# PREFIX); ICON is the program's own icon file the theme icon must show
+# pixel for pixel.
 pk_check_tree() {
   local prefix=$1 source_icon=$2
+  shift 2
   pk_need desktop-file-validate appstreamcli identify compare
 
-  local files
+  local files expected
   files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-  pk_check "installed files" \
-    "bin/turbcalc share/applications/turbcalc.desktop share/doc/turbcalc/changelog.gz share/doc/turbcalc/copyright share/icons/hicolor/32x32/apps/turbcalc.png share/man/man1/turbcalc.1.gz share/metainfo/$PK_APP_ID.metainfo.xml " \
-    "$files"
+  expected=$(printf '%s\n' bin/turbcalc share/applications/turbcalc.desktop \
+    share/icons/hicolor/32x32/apps/turbcalc.png share/man/man1/turbcalc.1.gz \
+    "share/metainfo/$PK_APP_ID.metainfo.xml" "$@" | LC_ALL=C sort | tr '\n' ' ')
+  pk_check "installed files" "$expected" "$files"
   pk_check "bin/turbcalc is executable" yes "$([[ -x $prefix/bin/turbcalc ]] && echo yes || echo no)"
 
   local desktop=$prefix/share/applications/turbcalc.desktop

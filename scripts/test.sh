@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release configuration and runs every
-# test. Usage: scripts/test.sh
+# Installs what is missing, builds the release configuration and its Debian
+# package, and runs every test. Usage: scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,4 +11,7 @@ if [[ "${CI:-}" == "true" ]]; then extra+=(-DTURBCALC_WARNINGS_AS_ERRORS=ON); fi
 
 cmake --preset release "${extra[@]}"
 cmake --build --preset release -j "$(nproc)"
-ctest --preset release -j "$(nproc)"
+# The package test checks the Debian package of this checkout, built here
+# without its own run of the tests (they run just below).
+deb=$(bash scripts/build-deb.sh build/release/deb -Pnocheck | tail -n 1)
+TURBCALC_DEB=$deb ctest --preset release -j "$(nproc)"

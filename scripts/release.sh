@@ -6,10 +6,10 @@
 # after the package tests of each have passed (and, run as root, the amd64
 # package's install on a fresh Debian 12). The Debian packages are made by
 # dpkg-buildpackage without the tests (CI ran those already) in temporary
-# copies of the tree, the amd64 one twice to show it is reproducible, and
-# lintian checks both; they and their logs are in build/debs/. Each CMake
-# configuration, for the package tests and the Windows files, is built in
-# its preset's folder; one built already is brought up to date, not rebuilt.
+# copies of the tree, the amd64 one twice to show it is reproducible; they
+# and their logs are in build/debs/, and their package tests run lintian.
+# Each CMake configuration, for the package tests and the Windows files, is
+# built in its preset's folder; one built already is brought up to date.
 # Usage: scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +42,6 @@ timed "amd64 package, built twice: reproducible" \
 timed "arm64 package" bash scripts/build-deb.sh build/debs/arm64 -a arm64 -Pcross,nocheck
 amd64_deb=$PWD/build/debs/amd64/turbcalc_${version}_amd64.deb
 arm64_deb=$PWD/build/debs/arm64/turbcalc_${version}_arm64.deb
-timed "lintian" lintian --fail-on error,warning --allow-root "$amd64_deb" "$arm64_deb"
 
 echo "== the package tests"
 TURBCALC_DEB=$amd64_deb timed "amd64 package tests" ctest --preset release -L package

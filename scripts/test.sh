@@ -11,7 +11,13 @@ if [[ "${CI:-}" == "true" ]]; then extra+=(-DTURBCALC_WARNINGS_AS_ERRORS=ON); fi
 
 cmake --preset release "${extra[@]}"
 cmake --build --preset release -j "$(nproc)"
-# The package test checks the Debian package of this checkout, built here
-# without its own run of the tests (they run just below).
-deb=$(bash scripts/build-deb.sh build/release/deb -Pnocheck | tail -n 1)
-TURBCALC_DEB=$deb ctest --preset release -j "$(nproc)"
+if [[ "${CI:-}" == "true" ]]; then
+  # CI's release step builds the packages and runs the package tests on
+  # them, once.
+  ctest --preset release -j "$(nproc)" -LE package
+else
+  # The package test checks the Debian package of this checkout, built here
+  # without its own run of the tests (they run just below).
+  deb=$(bash scripts/build-deb.sh build/release/deb -Pnocheck | tail -n 1)
+  TURBCALC_DEB=$deb ctest --preset release -j "$(nproc)"
+fi

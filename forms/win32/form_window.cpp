@@ -417,10 +417,10 @@ void TWin32Control::ApplyFont() {
 // round trips to the window server. So the first form registers them, and
 // again after the application that loaded the icons has ended.
 void RegisterFormClasses(HINSTANCE instance) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(instance, kFormClass, &existing) != FALSE) return;
   WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  if (GetClassInfoExW(instance, kFormClass, &windowClass) != FALSE) return;
-  windowClass = WNDCLASSEXW{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.cbWndExtra = sizeof(LONG_PTR);
   windowClass.hInstance = instance;

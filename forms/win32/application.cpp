@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include "forms/application.h"
 #include "forms/win32/text.h"
 #include "forms/win32/win32.h"
@@ -19,9 +17,10 @@ bool mainHidden = false;
 
 class TWin32Application final : public TApplicationPeer {
  public:
+  // The manifest's common controls 6 provide the standard controls, loaded
+  // with the first of them: importing the library would load it, and the
+  // window system with it, before the program even starts.
   explicit TWin32Application(TApplication& application) : application_(application) {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     applicationPeer = this;
   }
 

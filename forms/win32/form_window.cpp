@@ -220,6 +220,7 @@ class TWin32Form final : public TFormPeer {
  public:
   explicit TWin32Form(TForm& form);
   ~TWin32Form() override {
+    if (window_ == nullptr) return;
     SetWindowLongPtrW(window_, kFormSlot, 0);
     SetWindowLongPtrW(surface_, kFormSlot, 0);
     DestroyWindow(window_);
@@ -240,16 +241,17 @@ class TWin32Form final : public TFormPeer {
   void Forget(TWin32Control* control) { std::erase(unrealized_, control); }
   void SetName(std::string_view) override {}
   void SetCaption(std::string_view caption) override {
-    SetWindowTextW(window_, WideText(caption).c_str());
+    caption_ = WideText(caption);
+    if (window_ != nullptr) SetWindowTextW(window_, caption_.c_str());
   }
   void SetFont(const TFont& font) override {
     font_ = MakeFont(font);
-    ApplyFonts();
+    if (surface_ != nullptr) ApplyFonts();
   }
   void SetColours(std::optional<TSystemColour> window, std::optional<TSystemColour> text) override {
     if (window) background_ = *window;
     if (text) textColour_ = *text;
-    InvalidateRect(window_, nullptr, TRUE);
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
   }
   int PixelsPerInch() const override {
     HDC dc = GetDC(nullptr);
@@ -266,8 +268,7 @@ class TWin32Form final : public TFormPeer {
   }
   void Place(TSize extent, const TRect& bounds) override {
     extent_ = extent;
-    SetWindowPos(window_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    Realize(bounds);
     UpdateScrollBars();
     // In the order they were read: a group box before what lies in it.
     for (TWin32Control* control : std::exchange(unrealized_, {})) control->Realize();
@@ -297,6 +298,8 @@ class TWin32Form final : public TFormPeer {
   static LRESULT CALLBACK SurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(WPARAM wParam, LPARAM lParam);
+  // Makes the frame, at its final place, size and caption, and the surface.
+  void Realize(const TRect& bounds);
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);
   void PlaceSurface();
@@ -305,6 +308,7 @@ class TWin32Form final : public TFormPeer {
   TForm& form_;
   HWND window_ = nullptr;
   HWND surface_ = nullptr;
+  std::wstring caption_;
   OwnedFont font_;
   TSystemColour background_ = TSystemColour::BtnFace;
   std::optional<TSystemColour> textColour_;
@@ -314,6 +318,9 @@ class TWin32Form final : public TFormPeer {
   HWND savedFocus_ = nullptr;
   int nextId_ = kFirstControlId;
   bool updatingScrollBars_ = false;
+  // The client size and extent the scroll bars were last set for.
+  TSize scrolledFor_{-1, -1};
+  TSize scrolledExtent_;
 };
 
 // The BUTTON class's own procedure, which group boxes pass messages on to.
@@ -440,20 +447,26 @@ void RegisterFormClasses(HINSTANCE instance) {
 }
 
 TWin32Form::TWin32Form(TForm& form) : form_(form) {
+  RegisterFormClasses(GetModuleHandleW(nullptr));
+}
+
+// Like its controls, the frame is made once the description is read: made
+// earlier, its caption, place and size would each cost more round trips to
+// the window server.
+void TWin32Form::Realize(const TRect& bounds) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterFormClasses(instance);
   // Owned by the application's window, which stands for it on the taskbar.
   // No scroll bar at first: SetScrollInfo adds one when the client area is
   // smaller than the controls need.
-  window_ = CreateWindowExW(
-      WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ApplicationWindow(), nullptr, instance, this);
+  HWND owner = ApplicationWindow();
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, caption_.c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds.x, bounds.y, bounds.width,
+                            bounds.height, owner, nullptr, instance, this);
   if (window_ == nullptr) throw Exception("Cannot create a window");
   surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
-                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window_, nullptr,
-                             instance, this);
+                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, extent_.width,
+                             extent_.height, window_, nullptr, instance, this);
   if (surface_ == nullptr) throw Exception("Cannot create a window");
-  UpdateScrollBars();
 }
 
 std::optional<int> TWin32Form::MeasureTextHeight() const {
@@ -585,6 +598,10 @@ void TWin32Form::Command(WPARAM wParam, LPARAM lParam) {
 void TWin32Form::UpdateScrollBars() {
   // Showing or hiding one bar resizes the client area and comes back here.
   if (updatingScrollBars_) return;
+  RECT now;
+  GetClientRect(window_, &now);
+  // Showing the window reports a size again: nothing changed, nothing to do.
+  if (TSize{now.right, now.bottom} == scrolledFor_ && extent_ == scrolledExtent_) return;
   updatingScrollBars_ = true;
   for (int pass = 0; pass < 3; ++pass) {
     RECT client;
@@ -604,6 +621,10 @@ void TWin32Form::UpdateScrollBars() {
     if (after.right == client.right && after.bottom == client.bottom) break;
   }
   updatingScrollBars_ = false;
+  RECT after;
+  GetClientRect(window_, &after);
+  scrolledFor_ = TSize{after.right, after.bottom};
+  scrolledExtent_ = extent_;
   PlaceSurface();
 }
 

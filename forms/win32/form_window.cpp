@@ -330,7 +330,7 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   if (const TWin32Control* peer = PeerOf(window)) {
     TWin32Form& owner = peer->Form();
     // A group box draws only its frame and title: what lies inside is the
-    // surface's colour, painted here as the surface clips its children.
+    // surface's colour, painted here for when the box is repainted alone.
     if (message == WM_ERASEBKGND) {
       RECT rect;
       GetClientRect(window, &rect);
@@ -354,7 +354,7 @@ TWin32Control::~TWin32Control() {
 
 void TWin32Control::Realize() {
   const wchar_t* windowClass = L"BUTTON";
-  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  DWORD style = WS_CHILD | WS_VISIBLE;
   DWORD exStyle = 0;
   switch (kind_) {
     case TControlKind::GroupBox:
@@ -457,15 +457,16 @@ void TWin32Form::Realize(const TRect& bounds) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   // Owned by the application's window, which stands for it on the taskbar.
   // No scroll bar at first: SetScrollInfo adds one when the client area is
-  // smaller than the controls need.
+  // smaller than the controls need. Nothing overlaps, so nothing clips: as
+  // in a dialog box, each window paints over what its parent painted, and
+  // showing the window costs fewer round trips to the window server.
   HWND owner = ApplicationWindow();
-  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, caption_.c_str(),
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds.x, bounds.y, bounds.width,
-                            bounds.height, owner, nullptr, instance, this);
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, caption_.c_str(), WS_OVERLAPPEDWINDOW,
+                            bounds.x, bounds.y, bounds.width, bounds.height, owner, nullptr,
+                            instance, this);
   if (window_ == nullptr) throw Exception("Cannot create a window");
-  surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"",
-                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, extent_.width,
-                             extent_.height, window_, nullptr, instance, this);
+  surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"", WS_CHILD | WS_VISIBLE, 0, 0,
+                             extent_.width, extent_.height, window_, nullptr, instance, this);
   if (surface_ == nullptr) throw Exception("Cannot create a window");
 }
 

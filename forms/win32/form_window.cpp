@@ -599,14 +599,12 @@ void TWin32Form::Command(WPARAM wParam, LPARAM lParam) {
 void TWin32Form::UpdateScrollBars() {
   // Showing or hiding one bar resizes the client area and comes back here.
   if (updatingScrollBars_) return;
-  RECT now;
-  GetClientRect(window_, &now);
+  RECT client;
+  GetClientRect(window_, &client);
   // Showing the window reports a size again: nothing changed, nothing to do.
-  if (TSize{now.right, now.bottom} == scrolledFor_ && extent_ == scrolledExtent_) return;
+  if (TSize{client.right, client.bottom} == scrolledFor_ && extent_ == scrolledExtent_) return;
   updatingScrollBars_ = true;
   for (int pass = 0; pass < 3; ++pass) {
-    RECT client;
-    GetClientRect(window_, &client);
     for (const auto& [bar, size, page] : {std::tuple{SB_HORZ, extent_.width, client.right},
                                           std::tuple{SB_VERT, extent_.height, client.bottom}}) {
       SCROLLINFO info{};
@@ -619,12 +617,12 @@ void TWin32Form::UpdateScrollBars() {
     }
     RECT after;
     GetClientRect(window_, &after);
-    if (after.right == client.right && after.bottom == client.bottom) break;
+    const bool settled = after.right == client.right && after.bottom == client.bottom;
+    client = after;
+    if (settled) break;
   }
   updatingScrollBars_ = false;
-  RECT after;
-  GetClientRect(window_, &after);
-  scrolledFor_ = TSize{after.right, after.bottom};
+  scrolledFor_ = TSize{client.right, client.bottom};
   scrolledExtent_ = extent_;
   PlaceSurface();
 }

@@ -91,6 +91,50 @@ HWND FindMainWindow(DWORD processId) {
   return find.found;
 }
 
+// Waits up to `seconds` for `done`, looking every 100 ms: a busy machine
+// may take a while over any step.
+template <typename Done>
+bool WaitUntil(Done done, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return done();
+}
+
+bool Ended(const Program& program) {
+  return WaitForSingleObject(program.process.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+// Every top-level window of the process, with the texts of its children,
+// and every other process's visible one (a crash report, say), for the log
+// when the program did not come up as expected. The texts are read from the
+// windows themselves: a process that hangs cannot stall this.
+void ListWindows(DWORD processId) {
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        const bool ours = owner == static_cast<DWORD>(data);
+        if (!ours && !IsWindowVisible(window)) return TRUE;
+        wchar_t text[256] = {};
+        GetWindowTextW(window, text, 256);
+        std::printf("%s window: %s \"%s\", visible %d\n", ours ? "its" : "another process's",
+                    Utf8(ClassOf(window)).c_str(), Utf8(text).c_str(),
+                    IsWindowVisible(window) ? 1 : 0);
+        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+          wchar_t childText[256] = {};
+          GetWindowTextW(child, childText, 256);
+          std::printf("  child: %s \"%s\"\n", Utf8(ClassOf(child)).c_str(),
+                      Utf8(childText).c_str());
+        }
+        return TRUE;
+      },
+      static_cast<LPARAM>(processId));
+  std::fflush(stdout);
+}
+
 Program Start(const std::wstring& exe, int showCommand) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -106,15 +150,25 @@ Program Start(const std::wstring& exe, int showCommand) {
   }
   WaitForInputIdle(program.process.hProcess, 60000);
   // Up when it is shown, or its application window is minimised.
-  for (int i = 0; i < 600; ++i) {
-    program.main = FindMainWindow(program.process.dwProcessId);
-    if (program.main != nullptr) {
-      HWND owner = GetWindow(program.main, GW_OWNER);
-      if (IsWindowVisible(program.main) || (owner != nullptr && IsIconic(owner))) break;
-    }
-    Sleep(100);
+  const bool up = WaitUntil(
+      [&] {
+        program.main = FindMainWindow(program.process.dwProcessId);
+        if (program.main == nullptr) return Ended(program);
+        HWND owner = GetWindow(program.main, GW_OWNER);
+        return IsWindowVisible(program.main) || (owner != nullptr && IsIconic(owner));
+      },
+      120);
+  if (Ended(program)) {
+    DWORD code = 0;
+    GetExitCodeProcess(program.process.hProcess, &code);
+    std::printf("ended before showing its window, exit code %lu\n", code);
+    Fail("no main window");
   }
-  if (program.main == nullptr) Fail("no main window");
+  if (!up) {
+    ListWindows(program.process.dwProcessId);
+    TerminateProcess(program.process.hProcess, 3);
+    Fail(program.main == nullptr ? "no main window" : "the main window is not shown");
+  }
   Sleep(500);
   return program;
 }
@@ -164,6 +218,7 @@ int Show(const std::wstring& exe, const char* command) {
   if (owner != nullptr && IsIconic(owner)) {
     // What a click on the taskbar button does.
     SendMessageW(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+    WaitUntil([&] { return IsWindowVisible(program.main) && !IsIconic(owner); }, 30);
     Sleep(500);
     Describe("restored", program.main);
   }
@@ -204,6 +259,19 @@ void SetUserSeparator(const std::wstring& separator) {
   }
 }
 
+// The process's message box on the screen, if it shows one.
+HWND ShownBox(DWORD processId) {
+  for (HWND window = GetTopWindow(nullptr); window != nullptr;
+       window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
 // Types the inputs, presses the button and prints the four results, or
 // "refused" when the press brought up the exception display instead.
 void Press(const Program& program, const Controls& controls, const wchar_t* velocity,
@@ -221,24 +289,26 @@ void Press(const Program& program, const Controls& controls, const wchar_t* velo
   }
   // Posted: a box that the press opens runs its own loop until dismissed.
   PostMessageW(controls.button, BM_CLICK, 0, 0);
-  Sleep(1000);
-  std::printf("with \"%s\":", label);
   HWND box = nullptr;
-  for (HWND window = GetTopWindow(nullptr); window != nullptr;
-       window = GetWindow(window, GW_HWNDNEXT)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == program.process.dwProcessId && IsWindowVisible(window) &&
-        ClassOf(window) == L"#32770") {
-      box = window;
-    }
-  }
+  std::vector<std::string> results(4);
+  WaitUntil(
+      [&] {
+        box = ShownBox(program.process.dwProcessId);
+        bool all = true;
+        for (int i = 0; i < 4; ++i) {
+          results[static_cast<std::size_t>(i)] = Utf8(TextOf(controls.edits[3 + i]));
+          all = all && !results[static_cast<std::size_t>(i)].empty();
+        }
+        return box != nullptr || all;
+      },
+      30);
+  std::printf("with \"%s\":", label);
   if (box != nullptr) {
     std::printf(" refused\n");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    Sleep(500);
+    WaitUntil([&] { return ShownBox(program.process.dwProcessId) == nullptr; }, 30);
   } else {
-    for (int i = 3; i < 7; ++i) std::printf(" %s", Utf8(TextOf(controls.edits[i])).c_str());
+    for (const std::string& result : results) std::printf(" %s", result.c_str());
     std::printf("\n");
   }
   std::fflush(stdout);

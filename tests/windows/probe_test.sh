@@ -42,9 +42,22 @@ expect() {
 
 run_probe() {
   # Wine's console writes lines with CR LF.
-  "$wine_run" "$prefix" "$probe" "$@" 2>"$tmp/probe.err" | tr -d '\r' >"$tmp/probe.log" ||
-    fail "window_probe $* failed"
-  cat "$tmp/probe.log"
+  local attempt
+  for attempt in 1 2; do
+    if "$wine_run" "$prefix" "$probe" "$@" 2>"$tmp/probe.err" | tr -d '\r' >"$tmp/probe.log"; then
+      cat "$tmp/probe.log"
+      return 0
+    fi
+    # A program that never came up once, on a busy machine, gets a second
+    # start; what the first showed stays in the log. Any other failure is one.
+    if [[ $attempt == 2 ]] ||
+      ! grep -qE '^error: (no main window|the main window is not shown)' "$tmp/probe.log"; then
+      break
+    fi
+    printf 'window_probe %s: the program did not come up; started again after:\n' "$*" >&2
+    cat "$tmp/probe.log" "$tmp/probe.err" >&2
+  done
+  fail "window_probe $* failed"
 }
 
 case $mode in

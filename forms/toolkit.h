@@ -95,8 +95,9 @@ class TFormPeer {
 
   // Tab visits these in this order, and wraps.
   virtual void SetTabOrder(std::span<TControlPeer* const> controls) = 0;
-  // Once the controls are in place: the surface as large as `extent`, and
-  // the window at its stored position and outer size, frame included.
+  // Once, when the controls are in place: the surface as large as `extent`,
+  // and the window at its stored position and outer size, frame included.
+  // A toolkit may make the window only here.
   virtual void Place(TSize extent, const TRect& bounds) = 0;
   // Shows the window; `firstFocus` takes the focus unless a control has it.
   virtual void Show(TControlPeer* firstFocus) = 0;

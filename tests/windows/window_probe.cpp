@@ -295,9 +295,9 @@ void Press(const Program& program, const Controls& controls, const wchar_t* velo
       [&] {
         box = ShownBox(program.process.dwProcessId);
         bool all = true;
-        for (int i = 0; i < 4; ++i) {
-          results[static_cast<std::size_t>(i)] = Utf8(TextOf(controls.edits[3 + i]));
-          all = all && !results[static_cast<std::size_t>(i)].empty();
+        for (std::size_t i = 0; i < results.size(); ++i) {
+          results[i] = Utf8(TextOf(controls.edits[3 + i]));
+          all = all && !results[i].empty();
         }
         return box != nullptr || all;
       },

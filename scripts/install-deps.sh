@@ -1,62 +1,111 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whichever of the packages turbcalc needs to build,
-# test and run are missing. Debian 12.
-# Usage: scripts/install-deps.sh [arm64]
+# Installs, with apt-get, whichever of the Debian 12 packages the named
+# groups need are missing.
+# Usage: scripts/install-deps.sh GROUP...
+#   run      build the calculator and open it (scripts/run.sh)
+#   test     build everything and run every test here (scripts/test.sh): the
+#            suites, benchmarks, window and desktop tests, fuzzers, format
+#            check and the Debian package with its tests
+#   windows  the Windows build and its tests under Wine, its zip and installer
+#   arm64    the arm64 cross build and its tests under qemu
+# Each group brings what it builds with; several may be named at once.
 # TURBCALC_SKIP_INSTALL_DEPS=1 skips it, for machines that manage their own
 # packages.
-# With "arm64" it adds what the arm64 cross build and its tests need too:
-# the cross compiler, qemu to run the result, and the arm64 libraries beside
-# the amd64 ones (Qt's moc, rcc and uic still come from the amd64 Qt).
 set -euo pipefail
+
+# A group is a function named group_<name> that adds to `packages` (and to
+# `architectures`, for another architecture's libraries); the usage lists
+# them all, so a new group needs nothing else.
+packages=()
+architectures=()
+
+group_run() {
+  # Qt's CMake files want libgl-dev; the captions name the Song face, which
+  # fonts-arphic-gbsn00lp gives.
+  packages+=(cmake g++ make qt6-base-dev libgl-dev fonts-arphic-gbsn00lp)
+}
+
+# What a window test needs around the program, for both faces: its own X
+# screen under a window manager, driven by keys and the clipboard, looked at
+# with screenshots.
+display_tools() {
+  packages+=(xvfb openbox xdotool xclip x11-utils imagemagick fonts-arphic-gbsn00lp)
+}
+
+group_test() {
+  group_run
+  display_tools
+  packages+=(
+    # GoogleTest, Google Benchmark, and MPFR as the arithmetic's oracle
+    libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev pkgconf
+    # the decimal separator tests make their own locales from its sources
+    locales
+    # the start-up harness watches the X server itself
+    libx11-dev
+    # the accessibility test: a D-Bus session, the AT-SPI bus and registry
+    dbus at-spi2-core python3-pyatspi
+    # fuzzers and the format check
+    clang libclang-rt-14-dev clang-format
+    # the Debian package (dpkg-buildpackage, debhelper) and its tests, the
+    # fresh-system one included
+    build-essential dpkg-dev debhelper desktop-file-utils appstream fontconfig lintian debootstrap
+  )
+}
+
+group_windows() {
+  display_tools
+  packages+=(
+    cmake make
+    # the cross compiler; Debian's GoogleTest sources, built with it
+    g++-mingw-w64-x86-64-posix googletest
+    wine wine64
+    # the zip and the installer, and their tests
+    zip unzip nsis
+    # the start-up yardstick looks for the program's children
+    procps
+  )
+}
+
+group_arm64() {
+  # The same suites as here, under qemu; Qt's moc, rcc and uic still come
+  # from the amd64 Qt.
+  group_test
+  packages+=(
+    crossbuild-essential-arm64 qemu-user
+    qt6-base-dev:arm64 libgl-dev:arm64
+    libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
+  )
+  architectures+=(arm64)
+}
+
+usage() {
+  local groups
+  groups=$(compgen -A function group_ | sed 's/^group_//' | paste -sd'|')
+  echo "usage: install-deps.sh {$groups}..." >&2
+  exit 2
+}
+
+(($# > 0)) || usage
+for group in "$@"; do
+  declare -F "group_$group" >/dev/null || usage
+  "group_$group"
+done
 
 if [[ ${TURBCALC_SKIP_INSTALL_DEPS:-} == 1 ]]; then
   exit 0
 fi
 
-packages=(
-  # build
-  cmake g++ make pkg-config locales
-  # tests, benchmarks and the arithmetic oracle
-  libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
-  # the Windows build of the calculation, its tests run under Wine
-  g++-mingw-w64-x86-64-posix googletest wine wine64
-  # the Windows zip and installer, and their tests
-  zip unzip nsis
-  # fuzzers and format check
-  clang libclang-rt-14-dev clang-format
-  # the window
-  qt6-base-dev qt6-tools-dev libgl-dev fonts-arphic-gbsn00lp
-  # real-window tests (import takes their screenshots), start-up harness
-  xvfb openbox xdotool xclip x11-utils imagemagick libx11-dev
-  # the accessibility test: a D-Bus session, the AT-SPI bus and registry
-  dbus at-spi2-core python3-pyatspi
-  # the Debian package (dpkg-buildpackage, debhelper) and its tests
-  build-essential dpkg-dev debhelper desktop-file-utils appstream fontconfig lintian debootstrap
-)
-
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 
-case ${1:-} in
-  "") ;;
-  arm64)
-    packages+=(
-      crossbuild-essential-arm64 qemu-user
-      qt6-base-dev:arm64 libgl-dev:arm64
-      libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
-    )
-    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-      "${sudo_cmd[@]}" dpkg --add-architecture arm64
-    fi
-    ;;
-  *)
-    echo "usage: install-deps.sh [arm64]" >&2
-    exit 2
-    ;;
-esac
+for arch in "${architectures[@]}"; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -38,7 +38,7 @@ done
 cd "$(dirname "$0")/.."
 
 if [[ -z $build_dir ]]; then
-  bash scripts/install-deps.sh
+  bash scripts/install-deps.sh windows
   cmake --preset windows >/dev/null
   build_dir=$PWD/build/windows
 fi

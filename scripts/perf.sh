@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-11}
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 cmake --preset release >/dev/null
 build=build/release
 cmake --build "$build" -j "$(nproc)" --target turbcalc startup_harness startup_reference

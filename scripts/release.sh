@@ -20,7 +20,7 @@ timed() {
   echo "-- $1: $((SECONDS - start)) s"
 }
 
-bash scripts/install-deps.sh arm64
+bash scripts/install-deps.sh test windows arm64
 
 version=$(sed -n 's/^project(turbcalc VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }

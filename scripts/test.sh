@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release configuration and its Debian
-# package, and runs every test. Usage: scripts/test.sh
+# Installs what is missing for it (the test group of scripts/install-deps.sh),
+# builds the release configuration and its Debian package, and runs every
+# test. Usage: scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 
 extra=()
 if [[ "${CI:-}" == "true" ]]; then extra+=(-DTURBCALC_WARNINGS_AS_ERRORS=ON); fi

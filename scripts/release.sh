@@ -9,7 +9,9 @@
 # copies of the tree, the amd64 one twice to show it is reproducible; they
 # and their logs are in build/debs/, and their package tests run lintian.
 # Each CMake configuration, for the package tests and the Windows files, is
-# built in its preset's folder; one built already is brought up to date.
+# configured from its preset (so the release folder that scripts/run.sh left
+# without tests gets them back) and built in the preset's folder; what is
+# built already is only brought up to date.
 # Usage: scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +32,7 @@ if [[ "${CI:-}" == "true" ]]; then extra+=(-DTURBCALC_WARNINGS_AS_ERRORS=ON); fi
 
 for preset in release arm64 windows; do
   echo "== $preset"
-  [[ -f build/$preset/CMakeCache.txt ]] || cmake --preset "$preset" "${extra[@]}"
+  cmake --preset "$preset" "${extra[@]}"
   timed "$preset build" cmake --build --preset "$preset" -j "$(nproc)"
 done
 

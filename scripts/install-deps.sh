@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the Debian 12 packages the named
 # groups need are missing.
-# Usage: scripts/install-deps.sh GROUP...
+# Usage: scripts/install-deps.sh [--list] GROUP...
 #   run      build the calculator and open it (scripts/run.sh)
+#   package  build its Debian package without the tests (scripts/package.sh)
 #   test     build everything and run every test here (scripts/test.sh): the
 #            suites, benchmarks, window and desktop tests, fuzzers, format
 #            check and the Debian package with its tests
 #   windows  the Windows build and its tests under Wine, its zip and installer
 #   arm64    the arm64 cross build and its tests under qemu
 # Each group brings what it builds with; several may be named at once.
+# --list prints the groups' packages instead of installing them.
 # TURBCALC_SKIP_INSTALL_DEPS=1 skips it, for machines that manage their own
 # packages.
 set -euo pipefail
@@ -32,8 +34,15 @@ display_tools() {
   packages+=(xvfb openbox xdotool xclip x11-utils imagemagick fonts-arphic-gbsn00lp)
 }
 
-group_test() {
+group_package() {
   group_run
+  # dpkg-buildpackage and debhelper (debian/control's Build-Depends without
+  # the tests')
+  packages+=(build-essential dpkg-dev debhelper)
+}
+
+group_test() {
+  group_package
   display_tools
   packages+=(
     # GoogleTest, Google Benchmark, and MPFR as the arithmetic's oracle
@@ -46,9 +55,8 @@ group_test() {
     dbus at-spi2-core python3-pyatspi
     # fuzzers and the format check
     clang libclang-rt-14-dev clang-format
-    # the Debian package (dpkg-buildpackage, debhelper) and its tests, the
-    # fresh-system one included
-    build-essential dpkg-dev debhelper desktop-file-utils appstream fontconfig lintian debootstrap
+    # the Debian package's tests, the fresh-system one included
+    desktop-file-utils appstream fontconfig lintian debootstrap
   )
 }
 
@@ -81,16 +89,26 @@ group_arm64() {
 usage() {
   local groups
   groups=$(compgen -A function group_ | sed 's/^group_//' | paste -sd'|')
-  echo "usage: install-deps.sh {$groups}..." >&2
+  echo "usage: install-deps.sh [--list] {$groups}..." >&2
   exit 2
 }
 
+list=0
+if [[ ${1:-} == --list ]]; then
+  list=1
+  shift
+fi
 (($# > 0)) || usage
 for group in "$@"; do
   declare -F "group_$group" >/dev/null || usage
   "group_$group"
 done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
+if ((list)); then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 if [[ ${TURBCALC_SKIP_INSTALL_DEPS:-} == 1 ]]; then
   exit 0
 fi
@@ -105,7 +123,7 @@ for arch in "${architectures[@]}"; do
 done
 
 missing=()
-for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

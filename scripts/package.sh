@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh test
+bash scripts/install-deps.sh package
 # The program alone, without its tests, built in a copy of the tree; the
 # release folder's test build is left as it is.
 rm -f build/package/turbcalc_*.deb

@@ -8,7 +8,16 @@ add_library(turbcalc_options INTERFACE)
 add_library(turbcalc::options ALIAS turbcalc_options)
 target_compile_options(turbcalc_options INTERFACE
   -Wall -Wextra -Wpedantic
-  -fno-fast-math -ffp-contract=off -frounding-math -ftrapping-math)
+  -fno-fast-math -ffp-contract=off)
+# WebAssembly has one rounding mode and no floating-point exceptions: its
+# compiler ignores these two, with a warning.
+if(NOT EMSCRIPTEN)
+  target_compile_options(turbcalc_options INTERFACE -frounding-math -ftrapping-math)
+else()
+  # Its C++ library lacks std::bit_cast (cmake/web/bit_cast.h).
+  target_compile_options(turbcalc_options INTERFACE
+    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/bit_cast.h")
+endif()
 if(TURBCALC_WARNINGS_AS_ERRORS)
   target_compile_options(turbcalc_options INTERFACE -Werror)
 endif()

@@ -86,6 +86,15 @@ group_arm64() {
   architectures+=(arm64)
 }
 
+group_web() {
+  packages+=(
+    cmake make
+    # Debian's own emscripten, and node to run what it builds; GoogleTest
+    # from Debian's sources, built with it
+    emscripten nodejs googletest
+  )
+}
+
 usage() {
   local groups
   groups=$(compgen -A function group_ | sed 's/^group_//' | paste -sd'|')

@@ -209,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, EnvironmentAfterFaultTest,
                            return info.param.label;
                          });
 
+#ifdef FE_DIVBYZERO  // WebAssembly has no status flags that could be left set
 // Flags that other code left set in the processor's floating-point
 // environment are not a fault of this calculation.
 TEST_F(TurbulenceTest, StaleFlagsAreNotTakenForFaults) {
@@ -222,5 +223,6 @@ TEST_F(TurbulenceTest, StaleFlagsAreNotTakenForFaults) {
     EXPECT_EQ(Hex(outcome.results), Hex({0x3F800000, 0x3E23D70A, 0x3D1D4951, 0x3AA21095}));
   }
 }
+#endif
 
 }  // namespace

@@ -153,7 +153,10 @@ TEST(ExtendedToText, UsesTheGivenSeparator) {
 // Rounding mode and exception flags around a call, on the caller's side.
 class FloatEnvironmentGuard : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = std::fegetround(); }
+  void SetUp() override {
+    if (FE_ALL_EXCEPT == 0) GTEST_SKIP() << "no floating-point environment (WebAssembly)";
+    saved_ = std::fegetround();
+  }
   void TearDown() override {
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(saved_);

@@ -50,6 +50,10 @@ class DecimalSeparatorTest : public ::testing::Test {
     return true;
   }
 
+  // A C library without locale data (WebAssembly's) takes any name for the
+  // C locale: tests of real locales have nothing to read there.
+  static bool NoLocaleData() { return Available("xx_NOWHERE.UTF-8"); }
+
   static void MissingLocale(const char* name) {
     const char* ci = std::getenv("CI");
     if (ci != nullptr && std::string_view(ci) == "true") {
@@ -70,6 +74,7 @@ TEST_F(DecimalSeparatorTest, PointInTheCLocale) {
 }
 
 TEST_F(DecimalSeparatorTest, PointWhenTheLocaleDoesNotExist) {
+  if (NoLocaleData()) GTEST_SKIP() << "the C library has no locale data (WebAssembly)";
   UseLocale("xx_NOWHERE.UTF-8");
   ASSERT_FALSE(Available("xx_NOWHERE.UTF-8"));
   SetDecimalSeparator(',');
@@ -78,6 +83,7 @@ TEST_F(DecimalSeparatorTest, PointWhenTheLocaleDoesNotExist) {
 }
 
 TEST_F(DecimalSeparatorTest, CommaInAGermanLocale) {
+  if (NoLocaleData()) GTEST_SKIP() << "the C library has no locale data (WebAssembly)";
   if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   UseLocale("de_DE.UTF-8");
   EXPECT_EQ(ReadDecimalSeparator(), ',');
@@ -86,6 +92,7 @@ TEST_F(DecimalSeparatorTest, CommaInAGermanLocale) {
 
 // LC_NUMERIC alone decides; other categories do not matter.
 TEST_F(DecimalSeparatorTest, OnlyTheNumericCategoryCounts) {
+  if (NoLocaleData()) GTEST_SKIP() << "the C library has no locale data (WebAssembly)";
   if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   setenv("LANG", "C", 1);
   setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
@@ -124,6 +131,7 @@ TEST_F(DecimalSeparatorTest, SetHoldsUntilTheNextRead) {
 // The value in force is the one read, not read again on every call: a
 // change of the environment shows only after ReadDecimalSeparator().
 TEST_F(DecimalSeparatorTest, ReadOnlyWhenAsked) {
+  if (NoLocaleData()) GTEST_SKIP() << "the C library has no locale data (WebAssembly)";
   if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   UseLocale("C");
   EXPECT_EQ(ReadDecimalSeparator(), '.');
@@ -136,6 +144,7 @@ TEST_F(DecimalSeparatorTest, ReadOnlyWhenAsked) {
 // A change of the settings is read like start-up: from the environment as it
 // is then.
 TEST_F(DecimalSeparatorTest, SettingsChangeReadsTheLocaleAgain) {
+  if (NoLocaleData()) GTEST_SKIP() << "the C library has no locale data (WebAssembly)";
   if (!Available("de_DE.UTF-8")) return MissingLocale("de_DE.UTF-8");
   UseLocale("C");
   EXPECT_EQ(ReadDecimalSeparator(), '.');

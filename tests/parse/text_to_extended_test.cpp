@@ -257,6 +257,7 @@ TEST(TextToExtended, ScalingAgreesWithScaleByPowerOfTen) {
 // gets the same values and its environment back as it was: the conversion
 // raises no flag, clears none and changes no mode, overflows included.
 TEST(TextToExtended, SameValuesWhateverTheCallersRoundingAndFlags) {
+  if (FE_ALL_EXCEPT == 0) GTEST_SKIP() << "no floating-point environment (WebAssembly)";
   const std::vector<std::string> texts = {
       "0.1",       "1e4933", "1e-4950", "123456789012345678901",     "3.4028235e38", "1e500",
       "2.5e-4940", "1e-5",   "abc",     "11897314953572317652e4913", "-7.1e-46",     "."};

@@ -20,8 +20,8 @@
 
 #include "runtime/exp_log.h"
 #include "runtime/exp_log_tables.h"
-#include "tests/runtime/float_bits.h"
-#include "tests/runtime/mpfr_extended.h"
+#include "tests/support/float_bits.h"
+#include "tests/support/mpfr_extended.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ TEST_F(MathErrorFixture, NegativeBaseNaNStoresAsTheKnownSingle) {
 
 // The error of `result` against e^z exactly, in ulps of its 64-bit significand.
 double ExpError(const Extended& z, const Extended& result) {
-  Mpfr exponent(64);
-  Mpfr exact(256);
+  Real exponent(64);
+  Real exact(256);
   SetExtended(exponent, z);
   mpfr_exp(exact, exponent, MPFR_RNDN);
   return UlpError(result, exact);
@@ -202,9 +202,9 @@ double ExpError(const Extended& z, const Extended& result) {
 
 // The error of |result| against |x|^y exactly.
 double PowError(double x, double y, const Extended& result) {
-  Mpfr base(64);
-  Mpfr power(64);
-  Mpfr exact(256);
+  Real base(64);
+  Real power(64);
+  Real exact(256);
   mpfr_set_d(base, std::fabs(x), MPFR_RNDN);
   mpfr_set_d(power, y, MPFR_RNDN);
   mpfr_pow(exact, base, power, MPFR_RNDN);
@@ -298,8 +298,8 @@ TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
         const double error = PowError(x, y, computed.result);
         // 64-bit steps of w = y log2 x: what the rounding of z alone makes.
         const double size = 1.0 + std::fabs(y * std::log2(x));
-        Mpfr exponent(64);
-        Mpfr exact(256);
+        Real exponent(64);
+        Real exact(256);
         SetExtended(exponent, computed.z);
         mpfr_exp(exact, exponent, MPFR_RNDN);
         worstExp = std::max(worstExp, UlpError(computed.result, exact));
@@ -344,8 +344,8 @@ TEST_F(MathErrorFixture, NegativeBasesWithIntegerPowers) {
 // the unit's: ln2_64 log2 x with its 64-bit ln 2, good to 2^-75 before its
 // rounding, so within 2^-10 ulp of the nearest value.
 void ExactLogarithm(mpfr_ptr exact, double x) {
-  Mpfr ln2(64);
-  Mpfr base(64);
+  Real ln2(64);
+  Real base(64);
   mpfr_set_uj_2exp(ln2, kUnitLn2, -64, MPFR_RNDN);
   mpfr_set_d(base, x, MPFR_RNDN);
   mpfr_log2(exact, base, MPFR_RNDN);
@@ -354,7 +354,7 @@ void ExactLogarithm(mpfr_ptr exact, double x) {
 
 TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
   std::mt19937_64 random(5);
-  Mpfr exact(256);
+  Real exact(256);
   double worst = 0;
   for (int i = 0; i < 20000; ++i) {
     std::uint64_t bits = random() % 0x7FF0000000000000;
@@ -376,7 +376,7 @@ TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
 // nearest value for each of the first neighbours on both sides.
 TEST(PowPieces, LogarithmNextToOne) {
   const ExtendedExponentRange range;
-  Mpfr exact(256);
+  Real exact(256);
   for (std::uint64_t k = 1; k <= 3000; ++k) {
     for (const std::uint64_t bits : {kOne + k, kOne - k}) {
       const double x = DoubleOf(bits);
@@ -411,7 +411,7 @@ TEST(PowPieces, ExponentialIsNearlyCorrectlyRounded) {
 // value * 2^scale rounded to the nearest integer, as the 128-bit two's
 // complement halves.
 std::pair<std::uint64_t, std::uint64_t> RoundedScaled(mpfr_srcptr value, int scale) {
-  Mpfr scaled(400);
+  Real scaled(400);
   mpfr_mul_2si(scaled, value, scale, MPFR_RNDN);
   mpz_t integer;
   mpz_init(integer);
@@ -436,19 +436,19 @@ std::pair<std::uint64_t, std::uint64_t> Halves(const rtl::detail::Wide& w) {
 }
 
 TEST(PowTables, ConstantsAreTheRoundedValues) {
-  Mpfr value(400);
+  Real value(400);
   mpfr_const_log2(value, MPFR_RNDN);
   EXPECT_EQ(RoundedScaled(value, 64).second, rtl::detail::kLn2Significand);
   EXPECT_EQ(rtl::detail::kLn2Significand, kUnitLn2);
   EXPECT_EQ(Halves(rtl::detail::kLn2), RoundedScaled(value, 128));
 
-  Mpfr one(64);
+  Real one(64);
   mpfr_set_ui(one, 1, MPFR_RNDN);
-  Mpfr log2e(400);
+  Real log2e(400);
   mpfr_div(log2e, one, value, MPFR_RNDN);
   EXPECT_EQ(Halves(rtl::detail::kLog2E), RoundedScaled(log2e, 127));
 
-  Mpfr excess(400);
+  Real excess(400);
   mpfr_set_uj_2exp(excess, kUnitLn2, -64, MPFR_RNDN);
   mpfr_div(excess, excess, value, MPFR_RNDN);
   mpfr_sub_ui(excess, excess, 1, MPFR_RNDN);
@@ -456,10 +456,10 @@ TEST(PowTables, ConstantsAreTheRoundedValues) {
 }
 
 TEST(PowTables, LogTableEntries) {
-  Mpfr unitLn2(64);
-  Mpfr ln2(400);
-  Mpfr value(400);
-  Mpfr bound(64);
+  Real unitLn2(64);
+  Real ln2(400);
+  Real value(400);
+  Real bound(64);
   mpfr_set_uj_2exp(unitLn2, kUnitLn2, -64, MPFR_RNDN);
   mpfr_const_log2(ln2, MPFR_RNDN);
   for (int i = 0; i < 128; ++i) {
@@ -492,7 +492,7 @@ TEST(PowTables, LogTableEntries) {
 }
 
 TEST(PowTables, PowersOfTwoEntries) {
-  Mpfr value(400);
+  Real value(400);
   for (int j = 0; j < 64; ++j) {
     mpfr_set_si(value, j, MPFR_RNDN);
     mpfr_div_ui(value, value, 64, MPFR_RNDN);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -16,6 +17,13 @@
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
 #include <xmmintrin.h>
 #define TURBCALC_HAVE_MXCSR 1
+#elif defined(__aarch64__)
+#define TURBCALC_HAVE_FPCR 1
+#endif
+#if defined(TURBCALC_HAVE_MXCSR) || defined(TURBCALC_HAVE_FPCR)
+#define TURBCALC_FLUSH_TO_ZERO_AVAILABLE true
+#else
+#define TURBCALC_FLUSH_TO_ZERO_AVAILABLE false
 #endif
 
 #include "runtime/exp_log.h"
@@ -506,10 +514,73 @@ TEST(PowTables, PowersOfTwoEntries) {
 }
 
 // ---------------------------------------------------------------------------
-// No process mode reaches pow: the same bits under flush-to-zero,
-// denormals-are-zero (x86) and rounding towards zero, subnormal arguments
-// included.
-TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
+// The processor's flush-to-zero while in scope: MXCSR's flush-to-zero and
+// denormals-are-zero on x86, FPCR.FZ on arm64 (which flushes subnormal
+// operands and results alike); elsewhere nothing.
+class FlushToZero {
+ public:
+  FlushToZero() {
+#if defined(TURBCALC_HAVE_MXCSR)
+    _mm_setcsr(saved_ | 0x8040);
+#elif defined(TURBCALC_HAVE_FPCR)
+    __builtin_aarch64_set_fpcr(saved_ | kFpcrFz);
+#endif
+  }
+  ~FlushToZero() { Restore(); }
+  FlushToZero(const FlushToZero&) = delete;
+  FlushToZero& operator=(const FlushToZero&) = delete;
+
+  void Restore() {
+#if defined(TURBCALC_HAVE_MXCSR)
+    _mm_setcsr(saved_);
+#elif defined(TURBCALC_HAVE_FPCR)
+    __builtin_aarch64_set_fpcr(saved_);
+#endif
+  }
+  // Whether the control register holds what it held before.
+  bool Restored() const { return Read() == saved_; }
+  static constexpr bool kAvailable = TURBCALC_FLUSH_TO_ZERO_AVAILABLE;
+
+ private:
+#if defined(TURBCALC_HAVE_FPCR)
+  static constexpr unsigned kFpcrFz = 1u << 24;
+#endif
+  static unsigned Read() {
+#if defined(TURBCALC_HAVE_MXCSR)
+    return _mm_getcsr();
+#elif defined(TURBCALC_HAVE_FPCR)
+    return __builtin_aarch64_get_fpcr();
+#else
+    return 0;
+#endif
+  }
+  const unsigned saved_ = Read();
+};
+
+// Whether ordinary double arithmetic flushes a subnormal now.
+bool SubnormalsFlushed() {
+  volatile double leastSubnormal = DoubleOf(1);
+  volatile double one = 1.0;  // volatile, or the product would be folded away
+  return BitsOf(leastSubnormal * one) == 0;
+}
+
+// No process mode reaches pow: the same bits under flush-to-zero (with
+// denormals-are-zero on x86) and rounding towards zero, each alone and both
+// together, subnormal arguments included.
+struct ModeCase {
+  const char* label;
+  bool flushToZero;
+  bool towardZero;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
+
+class PowModesTest : public MathErrorFixture, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(PowModesTest, SameBitsAsUnderTheUsualModes) {
+  const ModeCase& mode = GetParam();
+  if (mode.flushToZero && !FlushToZero::kAvailable) {
+    GTEST_SKIP() << "no flush-to-zero mode known on this processor";
+  }
   const std::pair<std::uint64_t, std::uint64_t> arguments[] = {
       {0x3FB70A3D70A3D70A, 0x3FE8000000000000},  // 0.09^0.75
       {0x0000000000000001, 0x3FE0000000000000},  // (2^-1074)^0.5
@@ -527,19 +598,24 @@ TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
   for (const auto& [x, y] : arguments) usual.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
 
   const int rounding = std::fegetround();
-#ifdef TURBCALC_HAVE_MXCSR
-  const unsigned int csr = _mm_getcsr();
-  _mm_setcsr(csr | 0x8040);  // flush-to-zero, denormals-are-zero
-#endif
-  std::fesetround(FE_TOWARDZERO);
   std::vector<Extended> other;
-  for (const auto& [x, y] : arguments) other.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
-  std::fesetround(rounding);
-#ifdef TURBCALC_HAVE_MXCSR
-  _mm_setcsr(csr);
-  EXPECT_EQ(_mm_getcsr(), csr);
-#endif
+  bool flushed = false;
+  {
+    std::optional<FlushToZero> flush;
+    if (mode.flushToZero) flush.emplace();
+    if (mode.towardZero) std::fesetround(FE_TOWARDZERO);
+    // The mode is really in force, not just asked for.
+    flushed = SubnormalsFlushed();
+    for (const auto& [x, y] : arguments) other.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
+    std::fesetround(rounding);
+    if (flush) {
+      flush->Restore();
+      EXPECT_TRUE(flush->Restored());
+    }
+  }
+  EXPECT_EQ(flushed, mode.flushToZero);
   EXPECT_EQ(std::fegetround(), rounding);
+  EXPECT_FALSE(SubnormalsFlushed());
 
   for (std::size_t i = 0; i < usual.size(); ++i) {
     EXPECT_EQ(ExtendedText(other[i]), ExtendedText(usual[i])) << i;
@@ -547,6 +623,14 @@ TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
   // Two rounds of the same reports.
   EXPECT_EQ(reports_.size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PowModesTest,
+                         testing::Values(ModeCase{"flush_to_zero", true, false},
+                                         ModeCase{"toward_zero", false, true},
+                                         ModeCase{"both", true, true}),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                           return info.param.label;
+                         });
 
 // ---------------------------------------------------------------------------
 // The reports' handling.

@@ -381,4 +381,40 @@ TEST_F(CommandTest, PressAfterEachKindOfFailureComputesNormally) {
   }
 }
 
+// The worked case the README shows, to the bit: the singles the three
+// texts are read as, the four singles the calculation stores, and the four
+// texts the window shows for them.
+TEST_F(CommandTest, TheReadmeWorkedCase) {
+  const char* const inputs[3] = {"2.5", "0.1", "1.5e-5"};
+  const std::uint32_t inputBits[3] = {0x40200000, 0x3DCCCCCD, 0x377BA882};
+  for (int i = 0; i < 3; ++i) {
+    Extended read;
+    ASSERT_TRUE(TextToExtended(inputs[i], read, '.')) << inputs[i];
+    EXPECT_EQ(BitsOf(StoreAsSingle(read)), inputBits[i]) << inputs[i];
+  }
+
+  const TTurbulenceResult stored =
+      ComputeTurbulence({SingleOf(inputBits[0]), SingleOf(inputBits[1]), SingleOf(inputBits[2])});
+  // Re, I, k, e
+  const std::vector<std::uint32_t> storedBits = {0x46823556, 0x3D426C6D, 0x3CAD097A, 0x3BA54B1A};
+  EXPECT_EQ(ResultBits(stored), storedBits);
+
+  // k, e, I, Re as the README's table has them.
+  const char* const shown[4] = {"0.021122682839632", "0.00504435319453478", "0.0474666841328144",
+                                "16666.66796875"};
+  const std::uint32_t shownBits[4] = {storedBits[2], storedBits[3], storedBits[1], storedBits[0]};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ExtendedToText(Extended::FromSingle(SingleOf(shownBits[i])), '.'), shown[i]);
+  }
+
+  TTestFields fields(/*record=*/true);
+  for (int i = 0; i < 3; ++i) fields.Type(i + 1, inputs[i]);
+  ASSERT_EQ(Press(fields, '.'), Raised{});
+  EXPECT_EQ(fields.Log(),
+            (std::vector<std::string>{
+                "get Edit1", "get Edit2", "get Edit3", std::string("set Edit4 ") + shown[0],
+                std::string("set Edit5 ") + shown[1], std::string("set Edit6 ") + shown[2],
+                std::string("set Edit7 ") + shown[3]}));
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/math_library.h"
 #include "tests/support/float_bits.h"
+#include "tests/support/outcome.h"
 #include "tests/support/text_fields.h"
 #include "tests/support/x87/x87_unit.h"
 
@@ -119,10 +120,6 @@ std::vector<TTurbulenceInput> SpreadInputs() {
   return inputs;
 }
 
-std::array<std::uint32_t, 4> Bits(const TTurbulenceResult& r) {
-  return {BitsOf(r.Reynolds), BitsOf(r.Intensity), BitsOf(r.KineticEnergy), BitsOf(r.Dissipation)};
-}
-
 // ---------------------------------------------------------------------------
 
 class FloatModes : public testing::TestWithParam<std::tuple<Mode, When>> {
@@ -130,7 +127,7 @@ class FloatModes : public testing::TestWithParam<std::tuple<Mode, When>> {
   void SetUp() override {
     // The spread's results and exceptions before anything is disturbed.
     SetMathErrorNotice([](const std::string&) {});
-    for (const TTurbulenceInput& input : spread_) undisturbed_.push_back(Outcome(input));
+    for (const TTurbulenceInput& input : spread_) undisturbed_.push_back(Calculate(input));
     std::fegetenv(&savedEnvironment_);
     savedControlWord_ = x87::ReadControlWord();
     savedCsr_ = _mm_getcsr();
@@ -156,21 +153,16 @@ class FloatModes : public testing::TestWithParam<std::tuple<Mode, When>> {
     EXPECT_TRUE(std::get<0>(GetParam()).inForce()) << "the disturbance did not take";
   }
 
-  // The results' bits, or the exception's message; notices are not kept.
-  static std::string Outcome(const TTurbulenceInput& input) {
-    try {
-      const std::array<std::uint32_t, 4> bits = Bits(ComputeTurbulence(input));
-      char text[40];
-      std::snprintf(text, sizeof text, "%08X %08X %08X %08X", bits[0], bits[1], bits[2], bits[3]);
-      return text;
-    } catch (const Exception& e) {
-      return e.Message();
-    }
+  // The results' bits, or the exception with its message; the notices go
+  // elsewhere and are not kept.
+  static Outcome Calculate(const TTurbulenceInput& input) {
+    std::vector<std::string> none;
+    return RunCalculation(input, none);
   }
 
   std::vector<std::string> notices_;
   const std::vector<TTurbulenceInput> spread_ = SpreadInputs();
-  std::vector<std::string> undisturbed_;
+  std::vector<Outcome> undisturbed_;
 
  private:
   std::fenv_t savedEnvironment_{};
@@ -183,19 +175,19 @@ TEST_P(FloatModes, CoreGivesTheUndisturbedResults) {
     notices_.clear();
     TTurbulenceResult result{};
     EXPECT_NO_THROW(result = ComputeTurbulence(c.input)) << c.input.Velocity;
-    const std::array<std::uint32_t, 4> expected = {c.results[0], c.results[1], c.results[2],
-                                                   c.results[3]};
-    EXPECT_EQ(Bits(result), expected) << c.input.Velocity << ", " << c.input.Length;
+    const std::vector<std::uint32_t> expected = {c.results[0], c.results[1], c.results[2],
+                                                 c.results[3]};
+    EXPECT_EQ(ResultBits(result), expected) << c.input.Velocity << ", " << c.input.Length;
     EXPECT_EQ(notices_, c.notices) << c.input.Velocity << ", " << c.input.Length;
     ExpectModeInForce();
   }
   // The first case's notices have set the mode, if it is set by a notice.
   int differences = 0;
   for (std::size_t i = 0; i < spread_.size(); ++i) {
-    if (Outcome(spread_[i]) != undisturbed_[i] && ++differences <= 5) {
+    if (Calculate(spread_[i]) != undisturbed_[i] && ++differences <= 5) {
       ADD_FAILURE() << std::hexfloat << spread_[i].Velocity << ", " << spread_[i].Length << ", "
-                    << spread_[i].Viscosity << ": " << Outcome(spread_[i]) << " instead of "
-                    << undisturbed_[i];
+                    << spread_[i].Viscosity << ": " << Describe(Calculate(spread_[i]))
+                    << " instead of " << Describe(undisturbed_[i]);
     }
   }
   EXPECT_EQ(differences, 0);

@@ -23,13 +23,17 @@ struct ExtendedBits {
   std::uint64_t significand = 0;
 
   friend bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                  static_cast<unsigned long long>(bits.significand));
-    return out << text;
-  }
 };
+
+inline std::string BitsText(const ExtendedBits& bits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+inline std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {
+  return out << BitsText(bits);
+}
 
 inline ExtendedBits BitsOf(const Extended& value) {
   return {value.SignExponent(), value.Significand()};
@@ -42,12 +46,7 @@ inline std::ostream& operator<<(std::ostream& out, const Extended& value) {
 inline void PrintTo(const Extended& value, std::ostream* out) { *out << value; }
 
 // The same as a string: "SSSS:MMMMMMMMMMMMMMMM".
-inline std::string ExtendedText(const Extended& x) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
-                static_cast<unsigned long long>(x.Significand()));
-  return text;
-}
+inline std::string ExtendedText(const Extended& x) { return BitsText(BitsOf(x)); }
 
 // The exact widening of a single given by its bits, made on the test's side
 // of the conversion rather than by the library's own; NaNs keep their

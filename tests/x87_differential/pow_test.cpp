@@ -1,4 +1,4 @@
-// rtl::pow against the x87 unit's pow (tests/x87/x87_pow.h): the same
+// rtl::pow against the x87 unit's pow (tests/support/x87/x87_pow.h): the same
 // special classes and reports bit for bit, and over random arguments the
 // accuracy of both against MPFR and how far apart they lie.
 #include <gtest/gtest.h>

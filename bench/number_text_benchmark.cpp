@@ -20,9 +20,10 @@
 #include "calc/number_text.h"
 #include "calc/turbulence.h"
 #include "runtime/extended.h"
+#include "tests/support/text_fields.h"
 
 #if defined(TURBCALC_X87_REFERENCE)
-#include "tests/x87/x87_reference.h"
+#include "tests/support/x87/x87_reference.h"
 #endif
 
 namespace {
@@ -262,31 +263,19 @@ const std::vector<TTurbulenceInput>& CoreInputs() {
   return inputs;
 }
 
-// Edit1..Edit7 by the digit of the name.
-class TArrayFields : public TTextFields {
- public:
-  std::array<std::string, 8> texts;
-  std::string GetText(std::string_view name) const override {
-    return texts[static_cast<std::size_t>(name[4] - '0')];
-  }
-  void SetText(std::string_view name, const std::string& text) override {
-    texts[static_cast<std::size_t>(name[4] - '0')] = text;
-  }
-};
-
 template <void (*Command)(TTextFields&)>
 void RunCommand(benchmark::State& state) {
   const auto& inputs = CommandInputs();
-  std::vector<TArrayFields> fields(inputs.size());
+  std::vector<TTestFields> fields(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     for (int f = 0; f < 3; ++f) {
-      fields[i].texts[static_cast<std::size_t>(f + 1)] = inputs[i].texts[f];
+      fields[i].Type(f + 1, inputs[i].texts[f]);
     }
   }
   for (auto _ : state) {
     for (auto& set : fields) {
       Command(set);
-      benchmark::DoNotOptimize(set.texts[7].data());
+      benchmark::DoNotOptimize(set.Text(7).data());
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fields.size()));

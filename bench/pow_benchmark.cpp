@@ -14,7 +14,7 @@
 
 #include "runtime/math_library.h"
 #ifdef TURBCALC_X87_REFERENCE
-#include "tests/x87/x87_pow.h"
+#include "tests/support/x87/x87_pow.h"
 #endif
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "runtime/wide_integer.h"
-#include "tests/runtime/float_bits.h"
+#include "tests/support/float_bits.h"
 
 namespace {
 
@@ -141,24 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtendedWidening, SinglesAndDoublesExactly) {
   EXPECT_EQ(Extended::FromSingle(1.0f), kOne);
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x00000001u)), X(0x3F6A, 0x8000000000000000));
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x807FFFFFu)), X(0xBF80, 0xFFFFFE0000000000));
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x7F7FFFFFu)), X(0x407E, 0xFFFFFF0000000000));
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0xFFC02400u)), X(0xFFFF, 0xC024000000000000));
-  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{1})),
-            X(0x3BCD, 0x8000000000000000));
-  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0xFFF8048000000000})),
-            X(0xFFFF, 0xC024000000000000));
-  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0x3FC47AE147AE147B})),
-            X(0x3FFC, 0xA3D70A3D70A3D800));
+  EXPECT_EQ(Extended::FromSingle(SingleOf(0x00000001u)), X(0x3F6A, 0x8000000000000000));
+  EXPECT_EQ(Extended::FromSingle(SingleOf(0x807FFFFFu)), X(0xBF80, 0xFFFFFE0000000000));
+  EXPECT_EQ(Extended::FromSingle(SingleOf(0x7F7FFFFFu)), X(0x407E, 0xFFFFFF0000000000));
+  EXPECT_EQ(Extended::FromSingle(SingleOf(0xFFC02400u)), X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(Extended::FromDouble(DoubleOf(1)), X(0x3BCD, 0x8000000000000000));
+  EXPECT_EQ(Extended::FromDouble(DoubleOf(0xFFF8048000000000)), X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(Extended::FromDouble(DoubleOf(0x3FC47AE147AE147B)), X(0x3FFC, 0xA3D70A3D70A3D800));
   EXPECT_EQ(Extended::FromInteger(10), X(0x4002, 0xA000000000000000));
   EXPECT_EQ(Extended::FromInteger(~std::uint64_t{0}), X(0x403E, 0xFFFFFFFFFFFFFFFF));
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x00000001u))),
-            std::uint64_t{0x36A0000000000000});
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x80000000u))),
-            std::uint64_t{0x8000000000000000});
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x3E23D70Au))),
-            std::uint64_t{0x3FC47AE140000000});
+  EXPECT_EQ(BitsOf(WidenToDouble(SingleOf(0x00000001u))), std::uint64_t{0x36A0000000000000});
+  EXPECT_EQ(BitsOf(WidenToDouble(SingleOf(0x80000000u))), std::uint64_t{0x8000000000000000});
+  EXPECT_EQ(BitsOf(WidenToDouble(SingleOf(0x3E23D70Au))), std::uint64_t{0x3FC47AE140000000});
 }
 
 TEST(WideInteger, PortableFormsAgreeWithTheCompilers) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <typeinfo>
 
 #include "runtime/exceptions.h"
-#include "tests/runtime/float_bits.h"
+#include "tests/support/float_bits.h"
+#include "tests/support/outcome.h"
 
 namespace {
 
@@ -17,22 +16,6 @@ constexpr const char* kInvalid = "Invalid floating point operation";
 constexpr const char* kZeroDivide = "Floating point division by zero";
 constexpr const char* kOverflow = "Floating point overflow";
 constexpr const char* kUnderflow = "Floating point underflow";
-
-// The class and message an action raised, or empty texts when it raised
-// nothing.
-struct Raised {
-  std::string type;
-  std::string message;
-};
-
-Raised Capture(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EMathError& e) {
-    return {typeid(e).name(), e.Message()};
-  }
-  return {};
-}
 
 struct FaultCase {
   const char* label;
@@ -47,7 +30,7 @@ class FaultTranslationTest : public testing::TestWithParam<FaultCase> {};
 TEST_P(FaultTranslationTest, ClassAndMessage) {
   const FaultCase& c = GetParam();
   const Raised raised = Capture([&] { RaiseFloatFault(c.flags); });
-  EXPECT_EQ(raised.type, c.type);
+  EXPECT_EQ(raised.exception, c.type);
   EXPECT_EQ(raised.message, c.message);
 }
 
@@ -57,20 +40,18 @@ constexpr FloatFlags kStackFaultBit = 0x40;
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FaultTranslationTest,
-    testing::Values(FaultCase{"invalid", kFloatInvalid, typeid(EInvalidOp).name(), kInvalid},
-                    FaultCase{"zero_divide", kFloatZeroDivide, typeid(EZeroDivide).name(),
-                              kZeroDivide},
-                    FaultCase{"overflow", kFloatOverflow, typeid(EOverflow).name(), kOverflow},
-                    FaultCase{"underflow", kFloatUnderflow, typeid(EUnderflow).name(), kUnderflow},
-                    FaultCase{"inexact", kFloatInexact, typeid(EInvalidOp).name(), kInvalid},
-                    FaultCase{"denormal", kFloatDenormal, typeid(EUnderflow).name(), kUnderflow},
-                    FaultCase{"stack_fault", kStackFaultBit | kFloatInvalid,
-                              typeid(EInvalidOp).name(), kInvalid},
-                    // An overflow always comes with an inexact result; the overflow wins.
-                    FaultCase{"overflow_inexact", kFloatOverflow | kFloatInexact,
-                              typeid(EOverflow).name(), kOverflow},
-                    FaultCase{"invalid_before_zero_divide", kFloatInvalid | kFloatZeroDivide,
-                              typeid(EInvalidOp).name(), kInvalid}),
+    testing::Values(
+        FaultCase{"invalid", kFloatInvalid, "EInvalidOp", kInvalid},
+        FaultCase{"zero_divide", kFloatZeroDivide, "EZeroDivide", kZeroDivide},
+        FaultCase{"overflow", kFloatOverflow, "EOverflow", kOverflow},
+        FaultCase{"underflow", kFloatUnderflow, "EUnderflow", kUnderflow},
+        FaultCase{"inexact", kFloatInexact, "EInvalidOp", kInvalid},
+        FaultCase{"denormal", kFloatDenormal, "EUnderflow", kUnderflow},
+        FaultCase{"stack_fault", kStackFaultBit | kFloatInvalid, "EInvalidOp", kInvalid},
+        // An overflow always comes with an inexact result; the overflow wins.
+        FaultCase{"overflow_inexact", kFloatOverflow | kFloatInexact, "EOverflow", kOverflow},
+        FaultCase{"invalid_before_zero_divide", kFloatInvalid | kFloatZeroDivide, "EInvalidOp",
+                  kInvalid}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.label; });
 
 // Operations of the Extended type, checked the way the calculation checks
@@ -108,9 +89,9 @@ TEST_P(FaultCheckTest, RaisesOnlyForTheProgramsFaults) {
   EXPECT_EQ(flags, c.flags);
   const Raised raised = Capture([&] { Checked(c); });
   if (c.type == nullptr) {
-    EXPECT_EQ(raised.type, "");
+    EXPECT_EQ(raised.exception, "");
   } else {
-    EXPECT_EQ(raised.type, c.type);
+    EXPECT_EQ(raised.exception, c.type);
     EXPECT_EQ(raised.message, c.message);
   }
 }
@@ -125,16 +106,16 @@ constexpr Extended kThree = Extended::FromInteger(3);
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultCheckTest,
     testing::Values(
-        OperationCase{"one_by_zero", Divide, kOne, kZero, kFloatZeroDivide,
-                      typeid(EZeroDivide).name(), kZeroDivide},
-        OperationCase{"zero_by_zero", Divide, kZero, kZero.Negated(), kFloatInvalid,
-                      typeid(EInvalidOp).name(), kInvalid},
+        OperationCase{"one_by_zero", Divide, kOne, kZero, kFloatZeroDivide, "EZeroDivide",
+                      kZeroDivide},
+        OperationCase{"zero_by_zero", Divide, kZero, kZero.Negated(), kFloatInvalid, "EInvalidOp",
+                      kInvalid},
         OperationCase{"zero_times_infinity", Multiply, kZero, Extended::Infinity(), kFloatInvalid,
-                      typeid(EInvalidOp).name(), kInvalid},
+                      "EInvalidOp", kInvalid},
         OperationCase{"product_too_large", Multiply, kMaxExtended, kTwo,
-                      kFloatOverflow | kFloatInexact, typeid(EOverflow).name(), kOverflow},
+                      kFloatOverflow | kFloatInexact, "EOverflow", kOverflow},
         OperationCase{"sum_too_large", Add, kMaxExtended, kMaxExtended,
-                      kFloatOverflow | kFloatInexact, typeid(EOverflow).name(), kOverflow},
+                      kFloatOverflow | kFloatInexact, "EOverflow", kOverflow},
         OperationCase{"infinity_by_zero", Divide, Extended::Infinity(), kZero, 0, nullptr, nullptr},
         OperationCase{"quiet_nan_operand", Multiply, Extended::FromBits(0xFFFF, 0xC024000000000000),
                       kTwo, 0, nullptr, nullptr},
@@ -160,10 +141,10 @@ TEST_P(StoreAsSingleTest, RoundsOnceFromExtended) {
   float stored = 0;
   const Raised raised = Capture([&] { stored = StoreAsSingle(c.value); });
   if (c.overflows) {
-    EXPECT_EQ(raised.type, typeid(EOverflow).name());
+    EXPECT_EQ(raised.exception, "EOverflow");
     EXPECT_EQ(raised.message, kOverflow);
   } else {
-    EXPECT_EQ(raised.type, "");
+    EXPECT_EQ(raised.exception, "");
     EXPECT_EQ(BitsOf(stored), c.bits);
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -16,12 +17,19 @@
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
 #include <xmmintrin.h>
 #define TURBCALC_HAVE_MXCSR 1
+#elif defined(__aarch64__)
+#define TURBCALC_HAVE_FPCR 1
+#endif
+#if defined(TURBCALC_HAVE_MXCSR) || defined(TURBCALC_HAVE_FPCR)
+#define TURBCALC_FLUSH_TO_ZERO_AVAILABLE true
+#else
+#define TURBCALC_FLUSH_TO_ZERO_AVAILABLE false
 #endif
 
 #include "runtime/exp_log.h"
 #include "runtime/exp_log_tables.h"
-#include "tests/runtime/float_bits.h"
-#include "tests/runtime/mpfr_extended.h"
+#include "tests/support/float_bits.h"
+#include "tests/support/mpfr_extended.h"
 
 namespace {
 
@@ -193,8 +201,8 @@ TEST_F(MathErrorFixture, NegativeBaseNaNStoresAsTheKnownSingle) {
 
 // The error of `result` against e^z exactly, in ulps of its 64-bit significand.
 double ExpError(const Extended& z, const Extended& result) {
-  Mpfr exponent(64);
-  Mpfr exact(256);
+  Real exponent(64);
+  Real exact(256);
   SetExtended(exponent, z);
   mpfr_exp(exact, exponent, MPFR_RNDN);
   return UlpError(result, exact);
@@ -202,9 +210,9 @@ double ExpError(const Extended& z, const Extended& result) {
 
 // The error of |result| against |x|^y exactly.
 double PowError(double x, double y, const Extended& result) {
-  Mpfr base(64);
-  Mpfr power(64);
-  Mpfr exact(256);
+  Real base(64);
+  Real power(64);
+  Real exact(256);
   mpfr_set_d(base, std::fabs(x), MPFR_RNDN);
   mpfr_set_d(power, y, MPFR_RNDN);
   mpfr_pow(exact, base, power, MPFR_RNDN);
@@ -298,8 +306,8 @@ TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
         const double error = PowError(x, y, computed.result);
         // 64-bit steps of w = y log2 x: what the rounding of z alone makes.
         const double size = 1.0 + std::fabs(y * std::log2(x));
-        Mpfr exponent(64);
-        Mpfr exact(256);
+        Real exponent(64);
+        Real exact(256);
         SetExtended(exponent, computed.z);
         mpfr_exp(exact, exponent, MPFR_RNDN);
         worstExp = std::max(worstExp, UlpError(computed.result, exact));
@@ -344,8 +352,8 @@ TEST_F(MathErrorFixture, NegativeBasesWithIntegerPowers) {
 // the unit's: ln2_64 log2 x with its 64-bit ln 2, good to 2^-75 before its
 // rounding, so within 2^-10 ulp of the nearest value.
 void ExactLogarithm(mpfr_ptr exact, double x) {
-  Mpfr ln2(64);
-  Mpfr base(64);
+  Real ln2(64);
+  Real base(64);
   mpfr_set_uj_2exp(ln2, kUnitLn2, -64, MPFR_RNDN);
   mpfr_set_d(base, x, MPFR_RNDN);
   mpfr_log2(exact, base, MPFR_RNDN);
@@ -354,7 +362,7 @@ void ExactLogarithm(mpfr_ptr exact, double x) {
 
 TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
   std::mt19937_64 random(5);
-  Mpfr exact(256);
+  Real exact(256);
   double worst = 0;
   for (int i = 0; i < 20000; ++i) {
     std::uint64_t bits = random() % 0x7FF0000000000000;
@@ -376,7 +384,7 @@ TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
 // nearest value for each of the first neighbours on both sides.
 TEST(PowPieces, LogarithmNextToOne) {
   const ExtendedExponentRange range;
-  Mpfr exact(256);
+  Real exact(256);
   for (std::uint64_t k = 1; k <= 3000; ++k) {
     for (const std::uint64_t bits : {kOne + k, kOne - k}) {
       const double x = DoubleOf(bits);
@@ -411,7 +419,7 @@ TEST(PowPieces, ExponentialIsNearlyCorrectlyRounded) {
 // value * 2^scale rounded to the nearest integer, as the 128-bit two's
 // complement halves.
 std::pair<std::uint64_t, std::uint64_t> RoundedScaled(mpfr_srcptr value, int scale) {
-  Mpfr scaled(400);
+  Real scaled(400);
   mpfr_mul_2si(scaled, value, scale, MPFR_RNDN);
   mpz_t integer;
   mpz_init(integer);
@@ -436,19 +444,19 @@ std::pair<std::uint64_t, std::uint64_t> Halves(const rtl::detail::Wide& w) {
 }
 
 TEST(PowTables, ConstantsAreTheRoundedValues) {
-  Mpfr value(400);
+  Real value(400);
   mpfr_const_log2(value, MPFR_RNDN);
   EXPECT_EQ(RoundedScaled(value, 64).second, rtl::detail::kLn2Significand);
   EXPECT_EQ(rtl::detail::kLn2Significand, kUnitLn2);
   EXPECT_EQ(Halves(rtl::detail::kLn2), RoundedScaled(value, 128));
 
-  Mpfr one(64);
+  Real one(64);
   mpfr_set_ui(one, 1, MPFR_RNDN);
-  Mpfr log2e(400);
+  Real log2e(400);
   mpfr_div(log2e, one, value, MPFR_RNDN);
   EXPECT_EQ(Halves(rtl::detail::kLog2E), RoundedScaled(log2e, 127));
 
-  Mpfr excess(400);
+  Real excess(400);
   mpfr_set_uj_2exp(excess, kUnitLn2, -64, MPFR_RNDN);
   mpfr_div(excess, excess, value, MPFR_RNDN);
   mpfr_sub_ui(excess, excess, 1, MPFR_RNDN);
@@ -456,10 +464,10 @@ TEST(PowTables, ConstantsAreTheRoundedValues) {
 }
 
 TEST(PowTables, LogTableEntries) {
-  Mpfr unitLn2(64);
-  Mpfr ln2(400);
-  Mpfr value(400);
-  Mpfr bound(64);
+  Real unitLn2(64);
+  Real ln2(400);
+  Real value(400);
+  Real bound(64);
   mpfr_set_uj_2exp(unitLn2, kUnitLn2, -64, MPFR_RNDN);
   mpfr_const_log2(ln2, MPFR_RNDN);
   for (int i = 0; i < 128; ++i) {
@@ -492,7 +500,7 @@ TEST(PowTables, LogTableEntries) {
 }
 
 TEST(PowTables, PowersOfTwoEntries) {
-  Mpfr value(400);
+  Real value(400);
   for (int j = 0; j < 64; ++j) {
     mpfr_set_si(value, j, MPFR_RNDN);
     mpfr_div_ui(value, value, 64, MPFR_RNDN);
@@ -506,10 +514,73 @@ TEST(PowTables, PowersOfTwoEntries) {
 }
 
 // ---------------------------------------------------------------------------
-// No process mode reaches pow: the same bits under flush-to-zero,
-// denormals-are-zero (x86) and rounding towards zero, subnormal arguments
-// included.
-TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
+// The processor's flush-to-zero while in scope: MXCSR's flush-to-zero and
+// denormals-are-zero on x86, FPCR.FZ on arm64 (which flushes subnormal
+// operands and results alike); elsewhere nothing.
+class FlushToZero {
+ public:
+  FlushToZero() {
+#if defined(TURBCALC_HAVE_MXCSR)
+    _mm_setcsr(saved_ | 0x8040);
+#elif defined(TURBCALC_HAVE_FPCR)
+    __builtin_aarch64_set_fpcr(saved_ | kFpcrFz);
+#endif
+  }
+  ~FlushToZero() { Restore(); }
+  FlushToZero(const FlushToZero&) = delete;
+  FlushToZero& operator=(const FlushToZero&) = delete;
+
+  void Restore() {
+#if defined(TURBCALC_HAVE_MXCSR)
+    _mm_setcsr(saved_);
+#elif defined(TURBCALC_HAVE_FPCR)
+    __builtin_aarch64_set_fpcr(saved_);
+#endif
+  }
+  // Whether the control register holds what it held before.
+  bool Restored() const { return Read() == saved_; }
+  static constexpr bool kAvailable = TURBCALC_FLUSH_TO_ZERO_AVAILABLE;
+
+ private:
+#if defined(TURBCALC_HAVE_FPCR)
+  static constexpr unsigned kFpcrFz = 1u << 24;
+#endif
+  static unsigned Read() {
+#if defined(TURBCALC_HAVE_MXCSR)
+    return _mm_getcsr();
+#elif defined(TURBCALC_HAVE_FPCR)
+    return __builtin_aarch64_get_fpcr();
+#else
+    return 0;
+#endif
+  }
+  const unsigned saved_ = Read();
+};
+
+// Whether ordinary double arithmetic flushes a subnormal now.
+bool SubnormalsFlushed() {
+  volatile double leastSubnormal = DoubleOf(1);
+  volatile double one = 1.0;  // volatile, or the product would be folded away
+  return BitsOf(leastSubnormal * one) == 0;
+}
+
+// No process mode reaches pow: the same bits under flush-to-zero (with
+// denormals-are-zero on x86) and rounding towards zero, each alone and both
+// together, subnormal arguments included.
+struct ModeCase {
+  const char* label;
+  bool flushToZero;
+  bool towardZero;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
+
+class PowModesTest : public MathErrorFixture, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(PowModesTest, SameBitsAsUnderTheUsualModes) {
+  const ModeCase& mode = GetParam();
+  if (mode.flushToZero && !FlushToZero::kAvailable) {
+    GTEST_SKIP() << "no flush-to-zero mode known on this processor";
+  }
   const std::pair<std::uint64_t, std::uint64_t> arguments[] = {
       {0x3FB70A3D70A3D70A, 0x3FE8000000000000},  // 0.09^0.75
       {0x0000000000000001, 0x3FE0000000000000},  // (2^-1074)^0.5
@@ -527,19 +598,24 @@ TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
   for (const auto& [x, y] : arguments) usual.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
 
   const int rounding = std::fegetround();
-#ifdef TURBCALC_HAVE_MXCSR
-  const unsigned int csr = _mm_getcsr();
-  _mm_setcsr(csr | 0x8040);  // flush-to-zero, denormals-are-zero
-#endif
-  std::fesetround(FE_TOWARDZERO);
   std::vector<Extended> other;
-  for (const auto& [x, y] : arguments) other.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
-  std::fesetround(rounding);
-#ifdef TURBCALC_HAVE_MXCSR
-  _mm_setcsr(csr);
-  EXPECT_EQ(_mm_getcsr(), csr);
-#endif
+  bool flushed = false;
+  {
+    std::optional<FlushToZero> flush;
+    if (mode.flushToZero) flush.emplace();
+    if (mode.towardZero) std::fesetround(FE_TOWARDZERO);
+    // The mode is really in force, not just asked for.
+    flushed = SubnormalsFlushed();
+    for (const auto& [x, y] : arguments) other.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
+    std::fesetround(rounding);
+    if (flush) {
+      flush->Restore();
+      EXPECT_TRUE(flush->Restored());
+    }
+  }
+  EXPECT_EQ(flushed, mode.flushToZero);
   EXPECT_EQ(std::fegetround(), rounding);
+  EXPECT_FALSE(SubnormalsFlushed());
 
   for (std::size_t i = 0; i < usual.size(); ++i) {
     EXPECT_EQ(ExtendedText(other[i]), ExtendedText(usual[i])) << i;
@@ -547,6 +623,14 @@ TEST_F(MathErrorFixture, SameBitsUnderOtherFloatingPointModes) {
   // Two rounds of the same reports.
   EXPECT_EQ(reports_.size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PowModesTest,
+                         testing::Values(ModeCase{"flush_to_zero", true, false},
+                                         ModeCase{"toward_zero", false, true},
+                                         ModeCase{"both", true, true}),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                           return info.param.label;
+                         });
 
 // ---------------------------------------------------------------------------
 // The reports' handling.

@@ -4,7 +4,7 @@
 
 #include "box_watcher.h"
 #include "form_fixture.h"
-#include "tests/common/worked_runs.h"
+#include "tests/support/worked_runs.h"
 
 namespace {
 

@@ -1,0 +1,252 @@
+// ExtendedToText against an MPFR model of the same conversion: every
+// scaling step, the integer roundings and the division by ten are redone at
+// 64-bit precision with the extended exponent range, and the digits and the
+// layout are produced from decimal strings.
+// <cstdint> first: mpfr.h declares its uintmax_t functions only after it.
+#include <cstdint>
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <random>
+#include <string>
+
+#include "calc/number_text.h"
+#include "tests/support/float_bits.h"
+#include "tests/support/mpfr_extended.h"
+
+namespace {
+
+constexpr mpfr_prec_t kExtendedPrecision = 64;
+
+struct RawDigits {
+  std::uint64_t x;  // below 10^18
+  int E;
+};
+
+int DecimalExponentEstimate(int e) {
+  const int product = e * 19728;
+  return product / 65536 - (product % 65536 < 0 ? 1 : 0) + 1;
+}
+
+// The texts that need no digits; empty for a normal finite value.
+std::string SpecialText(const Extended& value) {
+  const std::uint16_t word = value.SignExponent();
+  const std::uint64_t significand = value.Significand();
+  const int biased = word & 0x7FFF;
+  if (biased == 0) return "0";
+  if ((significand >> 63) == 0) return "NAN";  // unnormals and pseudo-specials
+  if (biased == 0x7FFF) {
+    if (significand << 1 != 0) return "NAN";
+    return (word & 0x8000) ? "-INF" : "INF";
+  }
+  return "";
+}
+
+// Rounding to 15 digits and the layout, on decimal strings.
+std::string Layout(bool negative, RawDigits raw, char separator) {
+  EXPECT_LT(raw.x, 1000000000000000000ULL);
+  std::string digits = std::to_string(raw.x + 1000000000000000000ULL).substr(1);
+  int E = raw.E;
+  const bool up = digits[15] >= '5';
+  digits.resize(15);
+  if (up) {
+    int i = 14;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits.assign(1, '1');
+      ++E;
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string text = negative ? "-" : "";
+  const int count = static_cast<int>(digits.size());
+  if (E > 15 || E < -3) {
+    text += digits[0];
+    if (count > 1) {
+      text += separator;
+      text += digits.substr(1);
+    }
+    text += 'E';
+    text += std::to_string(E - 1);
+  } else if (E >= 1) {
+    if (count <= E) {
+      text += digits;
+      text.append(static_cast<std::size_t>(E - count), '0');
+    } else {
+      text += digits.substr(0, static_cast<std::size_t>(E));
+      text += separator;
+      text += digits.substr(static_cast<std::size_t>(E));
+    }
+  } else {
+    text += '0';
+    text += separator;
+    text.append(static_cast<std::size_t>(-E), '0');
+    text += digits;
+  }
+  return text;
+}
+
+// The nearest integer, ties to even, of a non-negative value below 2^64.
+std::uint64_t NearestInteger(const Extended& value) {
+  mpfr_t x;
+  mpfr_init2(x, 64);
+  SetExtended(x, value);
+  mpfr_rint(x, x, MPFR_RNDN);
+  const std::uint64_t integer = mpfr_get_uj(x, MPFR_RNDN);
+  mpfr_clear(x);
+  return integer;
+}
+
+// The same steps through ScaleByPowerOfTen and the Extended division.
+RawDigits DigitsThroughTheScaling(const Extended& value) {
+  const int e = value.BiasedExponent() - 16383;
+  int E = DecimalExponentEstimate(e);
+  std::uint64_t x = NearestInteger(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
+  if (x >= 1000000000000000000ULL) {
+    FloatFlags flags = 0;
+    x = NearestInteger(Divide(Extended::FromInteger(x), Extended::FromInteger(10), flags));
+    ++E;
+  }
+  return {x, E};
+}
+
+class ExtendedModel {
+ public:
+  // Every step rounds like an extended register (Settle) under range_: a
+  // 64-bit significand, the 80-bit format's exponents with its subnormals.
+  ExtendedModel() {
+    for (int i = 0; i < 32; ++i) InitPower(low_[i], i);
+    for (int j = 0; j < 16; ++j) InitPower(middle_[j], 32 * j);
+    for (int m = 0; m < 10; ++m) InitPower(high_[m], 512 * m);
+    mpfr_init2(x_, kExtendedPrecision);
+  }
+  ~ExtendedModel() {
+    for (auto& p : low_) mpfr_clear(p);
+    for (auto& p : middle_) mpfr_clear(p);
+    for (auto& p : high_) mpfr_clear(p);
+    mpfr_clear(x_);
+  }
+  ExtendedModel(const ExtendedModel&) = delete;
+  ExtendedModel& operator=(const ExtendedModel&) = delete;
+
+  // The 18 raw digits and the decimal exponent, every step redone in MPFR.
+  RawDigits Digits(const Extended& value) {
+    const int e = value.BiasedExponent() - 16383;
+    int E = DecimalExponentEstimate(e);
+    mpfr_set_uj(x_, value.Significand(), MPFR_RNDN);  // exact: 64 bits
+    mpfr_mul_2si(x_, x_, e - 63, MPFR_RNDN);
+    Scale(18 - E);
+    mpfr_rint(x_, x_, MPFR_RNDN);
+    if (mpfr_cmp_d(x_, 1e18) >= 0) {
+      Settle(x_, mpfr_div_ui(x_, x_, 10, MPFR_RNDN));
+      mpfr_rint(x_, x_, MPFR_RNDN);
+      ++E;
+    }
+    return {mpfr_get_uj(x_, MPFR_RNDN), E};
+  }
+
+ private:
+  static void InitPower(mpfr_t p, int exponent) {
+    mpfr_init2(p, kExtendedPrecision);
+    Settle(p, mpfr_ui_pow_ui(p, 10, static_cast<unsigned>(exponent), MPFR_RNDN));
+  }
+
+  void Apply(const mpfr_t factor, bool multiply) {
+    Settle(x_,
+           multiply ? mpfr_mul(x_, x_, factor, MPFR_RNDN) : mpfr_div(x_, x_, factor, MPFR_RNDN));
+  }
+
+  void Scale(int n) {
+    if (n == 0) return;
+    const bool up = n > 0;
+    const int a = up ? n : -n;
+    Apply(low_[a % 32], up);
+    if (a >= 32 && (a / 32) % 16 != 0) Apply(middle_[(a / 32) % 16], up);
+    if (a >= 512) Apply(high_[a / 512], up);
+  }
+
+  ExtendedExponentRange range_;
+  mpfr_t low_[32];
+  mpfr_t middle_[16];
+  mpfr_t high_[10];
+  mpfr_t x_;
+};
+
+class ExtendedToTextOracle : public ::testing::Test {
+ protected:
+  std::string ModelText(const Extended& value, char separator) {
+    const std::string special = SpecialText(value);
+    if (!special.empty()) return special;
+    return Layout(value.Negative(), model_.Digits(value), separator);
+  }
+
+  ExtendedModel model_;
+  std::mt19937_64 random_{20240611};
+};
+
+TEST_F(ExtendedToTextOracle, RandomExtendedBitPatterns) {
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t bits = random_();
+    const auto word = static_cast<std::uint16_t>(random_());
+    // Mostly normal numbers over the whole exponent range; every fourth one
+    // keeps its random integer bit.
+    const std::uint64_t significand = (i % 4 == 0) ? bits : (bits | (1ULL << 63));
+    const Extended value = Extended::FromBits(word, significand);
+    ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.'))
+        << std::hex << word << " " << significand;
+  }
+}
+
+TEST_F(ExtendedToTextOracle, RandomSingles) {
+  for (int i = 0; i < 1000000; ++i) {
+    const auto bits = static_cast<std::uint32_t>(random_());
+    const Extended value = WidenSingle(bits);
+    ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.')) << std::hex << bits;
+  }
+}
+
+// Values next to decimal rounding boundaries: the nearest extended to
+// 16-to-19-digit numbers ending in runs of 4s, 5s, 9s or 0s, at every
+// decimal exponent.
+TEST_F(ExtendedToTextOracle, NearDecimalBoundaries) {
+  mpfr_t exact;
+  mpfr_init2(exact, 256);
+  mpfr_t rounded;
+  mpfr_init2(rounded, kExtendedPrecision);
+  const char tails[] = {'4', '5', '9', '0'};
+  for (int i = 0; i < 300000; ++i) {
+    std::string digits = std::to_string(100000000000000ULL + random_() % 900000000000000ULL);
+    const int length = 16 + static_cast<int>(random_() % 4);
+    const char tail = tails[random_() % 4];
+    digits.resize(static_cast<std::size_t>(length), tail);
+    if (random_() % 2) digits[15] = static_cast<char>('0' + random_() % 10);
+    const int exponent = static_cast<int>(random_() % 9860) - 4950;
+    const std::string decimal = digits + "e" + std::to_string(exponent);
+    mpfr_set_str(exact, decimal.c_str(), 10, MPFR_RNDN);
+    Settle(rounded, mpfr_set(rounded, exact, MPFR_RNDN));
+    if (!mpfr_number_p(rounded) || mpfr_zero_p(rounded)) continue;
+    const bool negative = random_() % 2 == 0;
+    const Extended value = ExtendedOnTheGrid(rounded, negative);
+    ASSERT_EQ(ExtendedToText(value, ','), ModelText(value, ',')) << decimal;
+  }
+  mpfr_clear(exact);
+  mpfr_clear(rounded);
+}
+
+// The integer arithmetic of the conversion against the Extended type's own
+// multiplications and divisions, through the shared scaling.
+TEST_F(ExtendedToTextOracle, SameDigitsAsScaleByPowerOfTen) {
+  for (int i = 0; i < 300000; ++i) {
+    const auto word = static_cast<std::uint16_t>(1 + random_() % 0x7FFE);
+    const Extended value = Extended::FromBits(word, random_() | (1ULL << 63));
+    ASSERT_EQ(ExtendedToText(value, '.'), Layout(false, DigitsThroughTheScaling(value), '.'))
+        << value;
+  }
+}
+
+}  // namespace

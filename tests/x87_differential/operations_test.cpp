@@ -1,0 +1,156 @@
+// The portable extended arithmetic against the x87 unit, operation by
+// operation: the same result bits and the same exception flags, over edge
+// operands of every class and many random ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/extended.h"
+#include "tests/support/float_bits.h"
+#include "tests/support/x87/x87_unit.h"
+
+namespace {
+
+// Operands of every class, both ends of the range, and significands with
+// few set bits (exact products and ties).
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : random_(seed) {}
+
+  Extended Next() {
+    const std::uint16_t sign = (random_() & 1) ? Extended::kSignBit : 0;
+    switch (random_() % 16) {
+      case 0:
+        return Extended::FromBits(sign, 0);
+      case 1:  // subnormal
+        return Extended::FromBits(sign, Significand() >> (1 + random_() % 63));
+      case 2:  // pseudo-denormal
+        return Extended::FromBits(sign, Significand() | Extended::kIntegerBit);
+      case 3:
+        return Extended::FromBits(sign | 0x7FFF, Extended::kIntegerBit);
+      case 4:  // quiet NaN
+        return Extended::FromBits(sign | 0x7FFF, Significand() | 0xC000000000000000ULL);
+      case 5: {  // signalling NaN
+        const std::uint64_t s = (Significand() & 0x3FFFFFFFFFFFFFFFULL) | 1;
+        return Extended::FromBits(sign | 0x7FFF, s | Extended::kIntegerBit);
+      }
+      case 6:  // unsupported: unnormal, pseudo-infinity, pseudo-NaN
+        return Extended::FromBits(sign | static_cast<std::uint16_t>(1 + random_() % 0x7FFF),
+                                  Significand() & ~Extended::kIntegerBit);
+      case 7:  // near the bottom of the normal range
+        return Normal(sign, 1 + static_cast<int>(random_() % 80));
+      case 8:  // near the top
+        return Normal(sign, 0x7FFE - static_cast<int>(random_() % 80));
+      case 9:  // near one
+        return Normal(sign, 16383 - 40 + static_cast<int>(random_() % 80));
+      default:
+        return Normal(sign, 1 + static_cast<int>(random_() % 0x7FFE));
+    }
+  }
+
+  // A second operand near the first one's exponent (sums that cancel).
+  Extended Near(const Extended& a) {
+    if (!a.IsNormal() || random_() % 2 == 0) return Next();
+    const int exponent = a.BiasedExponent() + static_cast<int>(random_() % 140) - 70;
+    if (exponent < 1 || exponent > 0x7FFE) return Next();
+    const std::uint16_t sign = (random_() & 1) ? Extended::kSignBit : 0;
+    std::uint64_t s = Significand() | Extended::kIntegerBit;
+    if (random_() % 4 == 0) s = a.Significand() ^ (random_() & 0xFF);
+    return Extended::FromBits(sign | static_cast<std::uint16_t>(exponent),
+                              s | Extended::kIntegerBit);
+  }
+
+ private:
+  std::uint64_t Significand() {
+    std::uint64_t s = random_();
+    switch (random_() % 4) {
+      case 0:  // few low bits: exact results and ties
+        s &= ~((std::uint64_t{1} << (random_() % 64)) - 1);
+        break;
+      case 1:
+        s = (random_() % 2) ? ~std::uint64_t{0} : std::uint64_t{1} << 63 | (random_() % 4);
+        break;
+      default:
+        break;
+    }
+    return s;
+  }
+
+  Extended Normal(std::uint16_t sign, int exponent) {
+    return Extended::FromBits(sign | static_cast<std::uint16_t>(exponent),
+                              Significand() | Extended::kIntegerBit);
+  }
+
+  std::mt19937_64 random_;
+};
+
+using Binary = Extended (*)(Extended, Extended, FloatFlags&);
+
+struct Pair {
+  const char* name;
+  Binary portable;
+  Binary unit;
+};
+
+const Pair kOperations[] = {
+    {"multiply", &Multiply, &x87::Multiply},
+    {"divide", &Divide, &x87::Divide},
+    {"add", &Add, &x87::Add},
+    {"subtract", &Subtract, &x87::Subtract},
+};
+
+constexpr int kRandomPairs = 2'000'000;
+
+TEST(PortableAgainstX87, BinaryOperations) {
+  for (const Pair& op : kOperations) {
+    Operands operands(0x5EED0000 + (&op - kOperations));
+    int mismatches = 0;
+    for (int i = 0; i < kRandomPairs; ++i) {
+      const Extended a = operands.Next();
+      const Extended b = operands.Near(a);
+      FloatFlags portableFlags = 0;
+      FloatFlags unitFlags = 0;
+      const Extended mine = op.portable(a, b, portableFlags);
+      const Extended unit = op.unit(a, b, unitFlags);
+      if (mine != unit || portableFlags != unitFlags) {
+        if (++mismatches <= 10) {
+          ADD_FAILURE() << op.name << " " << ExtendedText(a) << ", " << ExtendedText(b)
+                        << ": portable " << ExtendedText(mine) << " flags " << portableFlags
+                        << ", x87 " << ExtendedText(unit) << " flags " << unitFlags;
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << op.name;
+  }
+}
+
+TEST(PortableAgainstX87, RoundToSingle) {
+  Operands operands(0x51461E);
+  int mismatches = 0;
+  for (int i = 0; i < kRandomPairs; ++i) {
+    Extended a = operands.Next();
+    // Also the single range itself: exponents around 2^-150 .. 2^128.
+    if (i % 2 == 0 && a.IsNormal()) {
+      const int exponent = 16383 - 152 + static_cast<int>(a.Significand() % 284);
+      a = Extended::FromBits(static_cast<std::uint16_t>((a.SignExponent() & 0x8000) | exponent),
+                             a.Significand());
+    }
+    FloatFlags portableFlags = 0;
+    FloatFlags unitFlags = 0;
+    const auto mine = BitsOf(RoundToSingle(a, portableFlags));
+    const auto unit = BitsOf(x87::RoundToSingle(a, unitFlags));
+    if (mine != unit || portableFlags != unitFlags) {
+      if (++mismatches <= 10) {
+        ADD_FAILURE() << ExtendedText(a) << ": portable " << std::hex << mine << " flags "
+                      << portableFlags << ", x87 " << unit << " flags " << unitFlags;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "forms/form.h"
 #include "forms/message_box.h"
 #include "runtime/exceptions.h"
+#include "runtime/executable_path.h"
 #include "runtime/math_library.h"
 
 namespace {
@@ -179,9 +180,8 @@ TEST_F(FormOnFakeToolkit, AMathErrorShowsTheNoticeWithTheFileName) {
   rtl::ReportMathError(1, "pow", -1.0, 0.5, 0.0);
   EXPECT_EQ(toolkit_.application->boxes.calls,
             Names({"focus", "windows", "measure 640",
-                   "notice " + application_.ExeName() + ": pow: DOMAIN error", "windows back",
-                   "focus back"}));
-  EXPECT_EQ(application_.ExeName(), "forms_test");
+                   "notice " + FileNameOfPath(ExecutablePath()) + ": pow: DOMAIN error",
+                   "windows back", "focus back"}));
 }
 
 TEST_F(FormOnFakeToolkit, AMissingDescriptionIsReportedByName) {

@@ -97,6 +97,9 @@ class TWin32Application final : public TApplicationPeer {
 
   void Quit() override { PostQuitMessage(0); }
   void ReleaseMouse() override { ReleaseCapture(); }
+  // MainFormWindow() still finds the main window through the application.
+  void SetMainForm(TFormPeer&) override {}
+  TMessageBoxPeer& MessageBoxes() override { return Win32MessageBoxes(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -173,7 +176,24 @@ void MinimizeApplication() {
              IsWindowVisible(applicationWindow) ? SW_MINIMIZE : SW_SHOWMINNOACTIVE);
 }
 
-// Windows passes no arguments through here: the program name is not needed.
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, char*) {
-  return std::make_unique<TWin32Application>(application);
+namespace {
+
+class TWin32Toolkit final : public TToolkit {
+ public:
+  // Windows passes no arguments through here: the program name is not needed.
+  std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
+                                                          char*) override {
+    return std::make_unique<TWin32Application>(application);
+  }
+  std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) override { return ::CreateFormPeer(form); }
+  std::optional<std::string> LoadResource(std::string_view type, std::string_view name) override {
+    return ::LoadResource(type, name);
+  }
+};
+
+}  // namespace
+
+TToolkit& DefaultToolkit() {
+  static TWin32Toolkit toolkit;
+  return toolkit;
 }

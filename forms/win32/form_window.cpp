@@ -184,6 +184,17 @@ class TWin32Control final : public TControlPeer {
     }
   }
   void SetBuddy(TControlPeer&) override {}
+  bool CanFocus() const override {
+    return window_ != nullptr && IsWindowVisible(window_) && IsWindowEnabled(window_);
+  }
+  void TakeFocus(TFocusCause) override {
+    if (window_ != nullptr) SetFocus(window_);
+  }
+  void SelectAll() override {
+    if (kind_ == TControlKind::Edit && window_ != nullptr) SendMessageW(window_, EM_SETSEL, 0, -1);
+  }
+  // BN_SETFOCUS and BN_KILLFOCUS mark the button themselves (Command below).
+  void SetDefaultMarking(bool) override {}
   void ShowFromStart() override {
     // A window not yet made shows its text from the start anyway.
     if (kind_ != TControlKind::Edit || window_ == nullptr) return;
@@ -274,6 +285,19 @@ class TWin32Form final : public TFormPeer {
     for (TWin32Control* control : std::exchange(unrealized_, {})) control->Realize();
   }
   void Show(TControlPeer* firstFocus) override;
+  TPoint ScrollPosition() const override {
+    return TPoint{GetScrollPos(window_, SB_HORZ), GetScrollPos(window_, SB_VERT)};
+  }
+  TSize ViewSize() const override {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return TSize{client.right, client.bottom};
+  }
+  void ScrollTo(TPoint position) override {
+    SetScrollPos(window_, SB_HORZ, position.x, TRUE);
+    SetScrollPos(window_, SB_VERT, position.y, TRUE);
+    PlaceSurface();
+  }
 
   // Tab moves to the next control of the tab order, Shift+Tab back; both wrap.
   void CycleFocus(bool backward);

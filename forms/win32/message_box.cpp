@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/win32/text.h"
@@ -13,8 +15,12 @@
 namespace {
 
 constexpr wchar_t kLargeBoxClass[] = L"TurbcalcStopBox";
-// A longer text is never measured: it cannot fit a message box.
-constexpr std::size_t kMeasuredLength = 2000;
+// The large box's layout: margins, the OK button, and its window style.
+constexpr int kMargin = 11;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 26;
+constexpr DWORD kLargeBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kLargeBoxExStyle = WS_EX_DLGMODALFRAME;
 
 BOOL CALLBACK CollectEnabled(HWND window, LPARAM list) {
   if (IsWindowVisible(window) && IsWindowEnabled(window)) {
@@ -79,28 +85,24 @@ HFONT MessageFont() {
   return font;
 }
 
-// Whether a message box shows the text well inside the screen: wrapped at
-// words to half the work area's width, it is no wider than that and no
-// taller than a third of its height.
-bool FitsAMessageBox(const std::wstring& text, const RECT& work) {
-  if (text.size() > kMeasuredLength) return false;
-  const LONG width = (work.right - work.left) / 2;
+// The size of `text` drawn in `font` with `format`, at most `width` wide.
+SIZE MeasureText(HFONT font, const std::wstring& text, LONG width, UINT format) {
   RECT rect{0, 0, width, 0};
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, MessageFont());
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
-            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  HGDIOBJ old = SelectObject(dc, font);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  return rect.right - rect.left <= width && rect.bottom - rect.top <= (work.bottom - work.top) / 3;
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 // A box of our own for a text too large for a message box: the stop icon,
-// the whole text in a read-only area that scrolls, and OK, within two thirds
-// of the screen each way.
+// the whole text in a read-only area that scrolls, and OK, as large as the
+// class library says.
 class LargeStopBox {
  public:
-  LargeStopBox(HWND owner, const std::wstring& caption, const std::wstring& text, bool foreground) {
+  LargeStopBox(HWND owner, const std::wstring& caption, const std::wstring& text, bool foreground,
+               SIZE outer) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const bool registered = [instance] {
       WNDCLASSEXW windowClass{};
@@ -117,19 +119,19 @@ class LargeStopBox {
     const RECT work = WorkAreaOf(owner);
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
-    const int width = std::min(workWidth * 2 / 3, 1000);
-    const int height = workHeight * 2 / 3;
-    window_ = CreateWindowExW(
-        WS_EX_DLGMODALFRAME | (foreground ? WS_EX_TOPMOST : 0), kLargeBoxClass, caption.c_str(),
-        WS_POPUP | WS_CAPTION | WS_SYSMENU, work.left + (workWidth - width) / 2,
-        work.top + (workHeight - height) / 2, width, height, owner, nullptr, instance, this);
+    const int width = outer.cx;
+    const int height = outer.cy;
+    window_ = CreateWindowExW(kLargeBoxExStyle | (foreground ? WS_EX_TOPMOST : 0), kLargeBoxClass,
+                              caption.c_str(), kLargeBoxStyle, work.left + (workWidth - width) / 2,
+                              work.top + (workHeight - height) / 2, width, height, owner, nullptr,
+                              instance, this);
     if (window_ == nullptr) return;
     RECT client;
     GetClientRect(window_, &client);
-    const int margin = 11;
+    const int margin = kMargin;
     const int icon = GetSystemMetrics(SM_CXICON);
-    const int buttonWidth = 88;
-    const int buttonHeight = 26;
+    const int buttonWidth = kButtonWidth;
+    const int buttonHeight = kButtonHeight;
     HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
                                  margin, icon, icon, window_, nullptr, instance, nullptr);
     SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_HAND)), 0);
@@ -209,61 +211,130 @@ class LargeStopBox {
   bool done_ = false;
 };
 
-// A stop box with OK: the system's message box where the text fits one,
-// else a box of our own that shows it whole.
-void ShowBox(HWND owner, const std::string& caption, const std::string& text, UINT extraStyle) {
-  const std::wstring wideCaption = WideText(caption);
-  const std::wstring wideText = WideText(text);
-  if (FitsAMessageBox(wideText, WorkAreaOf(owner))) {
-    MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), MB_ICONSTOP | MB_OK | extraStyle);
-    return;
-  }
-  // A task-modal box disables the thread's windows, an owned one its owner.
-  std::optional<DisabledWindows> disabled;
-  if ((extraStyle & MB_TASKMODAL) != 0) disabled.emplace();
-  const bool ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
-  if (ownerEnabled) EnableWindow(owner, FALSE);
-  {
-    LargeStopBox box(owner, wideCaption, wideText, (extraStyle & MB_SETFOREGROUND) != 0);
-    box.Run();
-  }
-  if (ownerEnabled) EnableWindow(owner, TRUE);
+HWND OwnerWindow(TBoxOwner owner) {
+  return owner == TBoxOwner::Application ? ApplicationWindow() : nullptr;
 }
+
+template <class Kept>
+class Held final : public TBoxChange {
+ public:
+  template <class... Args>
+  explicit Held(Args&&... args) : kept_(std::forward<Args>(args)...) {}
+
+ private:
+  Kept kept_;
+};
+
+// The application's window on the monitor of the active window: the box is
+// centred on its owner's monitor, which is then the one the user works on.
+class MovedApplicationWindow {
+ public:
+  MovedApplicationWindow() {
+    HWND application = ApplicationWindow();
+    HWND active = GetActiveWindow();
+    if (application == nullptr || active == nullptr) return;
+    HMONITOR there = MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST);
+    if (there == MonitorFromWindow(application, MONITOR_DEFAULTTONEAREST)) return;
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(there, &info);
+    GetWindowRect(application, &home_);
+    SetWindowPos(application, nullptr, (info.rcMonitor.left + info.rcMonitor.right) / 2,
+                 (info.rcMonitor.top + info.rcMonitor.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    moved_ = application;
+  }
+  ~MovedApplicationWindow() {
+    if (moved_ == nullptr || !IsWindow(moved_)) return;
+    SetWindowPos(moved_, nullptr, home_.left, home_.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  MovedApplicationWindow(const MovedApplicationWindow&) = delete;
+  MovedApplicationWindow& operator=(const MovedApplicationWindow&) = delete;
+
+ private:
+  HWND moved_ = nullptr;
+  RECT home_{};
+};
+
+class TWin32LargeBox final : public TLargeBoxPeer {
+ public:
+  TWin32LargeBox(TBoxOwner owner, std::wstring caption, std::wstring text)
+      : owner_(owner), caption_(std::move(caption)), text_(std::move(text)) {}
+
+  TSize Frame() const override {
+    RECT outer{0, 0, 0, 0};
+    AdjustWindowRectEx(&outer, kLargeBoxStyle, FALSE, kLargeBoxExStyle);
+    return TSize{outer.right - outer.left + 2 * kMargin + GetSystemMetrics(SM_CXICON) + 7,
+                 outer.bottom - outer.top + 3 * kMargin + kButtonHeight};
+  }
+  // The area keeps its vertical bar: the text wraps beside it.
+  TSize MeasureText(int maxWidth) const override {
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const SIZE size = MeasureText(MessageFont(), text_, std::max(maxWidth - bar, 1),
+                                  DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    return TSize{size.cx + bar, size.cy};
+  }
+  void Run(const TLargeBoxArea& area) override {
+    const TSize frame = Frame();
+    HWND owner = OwnerWindow(owner_);
+    // An owned box disables its owner.
+    const bool ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
+    if (ownerEnabled) EnableWindow(owner, FALSE);
+    {
+      LargeStopBox box(owner, caption_, text_, owner_ == TBoxOwner::None,
+                       SIZE{area.size.width + frame.width, area.size.height + frame.height});
+      box.Run();
+    }
+    if (ownerEnabled) EnableWindow(owner, TRUE);
+  }
+
+ private:
+  static SIZE MeasureText(HFONT font, const std::wstring& text, LONG width, UINT format) {
+    return ::MeasureText(font, text, width, format);
+  }
+
+  TBoxOwner owner_;
+  std::wstring caption_;
+  std::wstring text_;
+};
+
+class TWin32MessageBoxes final : public TMessageBoxPeer {
+ public:
+  std::unique_ptr<TBoxChange> KeepFocus() override {
+    return std::make_unique<Held<ActiveWindowKeeper>>();
+  }
+  std::unique_ptr<TBoxChange> FollowActiveMonitor() override {
+    return std::make_unique<Held<MovedApplicationWindow>>();
+  }
+  std::unique_ptr<TBoxChange> DisableWindows() override {
+    return std::make_unique<Held<DisabledWindows>>();
+  }
+  std::optional<TSize> WorkArea(TBoxOwner owner) const override {
+    const RECT work = WorkAreaOf(OwnerWindow(owner));
+    return TSize{work.right - work.left, work.bottom - work.top};
+  }
+  TSize MeasureWrapped(std::string_view text, int width) const override {
+    const SIZE size = MeasureText(MessageFont(), WideText(text), width,
+                                  DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    return TSize{size.cx, size.cy};
+  }
+  // The notice belongs to no window, comes to the foreground and is
+  // task-modal; the exception display is owned by the application's window.
+  void RunMessageBox(TBoxOwner owner, std::string_view caption, std::string_view text) override {
+    const UINT style = owner == TBoxOwner::None ? MB_SETFOREGROUND | MB_TASKMODAL : 0;
+    MessageBoxW(OwnerWindow(owner), WideText(text).c_str(), WideText(caption).c_str(),
+                MB_ICONSTOP | MB_OK | style);
+  }
+  std::unique_ptr<TLargeBoxPeer> CreateLargeBox(TBoxOwner owner, std::string_view caption,
+                                                std::string_view text) override {
+    return std::make_unique<TWin32LargeBox>(owner, WideText(caption), WideText(text));
+  }
+};
 
 }  // namespace
 
-void ShowStopBox(const std::string& caption, const std::string& text) {
-  ActiveWindowKeeper keep;
-  HWND application = ApplicationWindow();
-  // The box is centred on its owner's monitor: the application's window
-  // goes, while the box is shown, to the monitor the user is working on.
-  RECT home{};
-  bool moved = false;
-  if (application != nullptr && keep.Active() != nullptr) {
-    HMONITOR there = MonitorFromWindow(keep.Active(), MONITOR_DEFAULTTONEAREST);
-    if (there != MonitorFromWindow(application, MONITOR_DEFAULTTONEAREST)) {
-      MONITORINFO info{};
-      info.cbSize = sizeof(info);
-      GetMonitorInfoW(there, &info);
-      GetWindowRect(application, &home);
-      SetWindowPos(application, nullptr, (info.rcMonitor.left + info.rcMonitor.right) / 2,
-                   (info.rcMonitor.top + info.rcMonitor.bottom) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      moved = true;
-    }
-  }
-  {
-    // Modal to the whole application, not only to its owner.
-    DisabledWindows disabled;
-    ShowBox(application, caption, text, 0);
-  }
-  if (moved) {
-    SetWindowPos(application, nullptr, home.left, home.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-void ShowMathErrorNotice(const std::string& caption, const std::string& text) {
-  ActiveWindowKeeper keep;
-  ShowBox(nullptr, caption, text, MB_SETFOREGROUND | MB_TASKMODAL);
+TMessageBoxPeer& Win32MessageBoxes() {
+  static TWin32MessageBoxes boxes;
+  return boxes;
 }

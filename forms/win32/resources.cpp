@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "forms/toolkit.h"
 #include "forms/win32/text.h"
+#include "forms/win32/win32.h"
 
 std::optional<std::string> LoadResource(std::string_view type, std::string_view name) {
   LPCWSTR kind = nullptr;
@@ -23,19 +23,4 @@ std::optional<std::string> LoadResource(std::string_view type, std::string_view 
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes == nullptr) return std::nullopt;
   return std::string(static_cast<const char*>(bytes), SizeofResource(module, found));
-}
-
-std::string ExecutablePath() {
-  // A path may be longer than MAX_PATH: grow until it fits.
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return Utf8Text(path);
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
 }

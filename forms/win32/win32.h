@@ -3,6 +3,13 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "forms/toolkit.h"
+
 // The application's icon at the two sizes a window shows; null until
 // TApplicationPeer::SetIcon found it.
 struct TWindowIcons {
@@ -29,3 +36,9 @@ void UnregisterFormClasses();
 // Tab and Shift+Tab through the form's tab order, the rest as a dialog box
 // does. True when the message was handled and must not be dispatched.
 bool HandleFormKeyboard(MSG& message);
+
+// What the toolkit object (application.cpp) makes and finds with.
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form);
+std::optional<std::string> LoadResource(std::string_view type, std::string_view name);
+// The message boxes of the Windows face.
+TMessageBoxPeer& Win32MessageBoxes();

@@ -77,10 +77,19 @@ bool FaceHasCharset(const wchar_t* face, BYTE charset) {
   return found;
 }
 
+// The character set that finds a face with the captions' Chinese glyphs
+// when the face a description names is not installed: the font mapper
+// then picks a face by set alone, and with the set a description gives
+// (ANSI_CHARSET for some Chinese captions) it would pick one without them.
+BYTE SetForMissingFace(BYTE charset) {
+  return charset == ANSI_CHARSET ? static_cast<BYTE>(GB2312_CHARSET) : charset;
+}
+
 // The font a description names, asked for by face and character set. A
 // face that lacks the set (a substitute for the Chinese face without Latin
 // glyphs, say) is asked for by name alone: with the set, the font mapper
-// would pick another face, one without the captions' characters.
+// would pick another face, one without the captions' characters. A face
+// that is not installed at all is asked for with a Chinese set.
 OwnedFont MakeFont(const TFont& font) {
   LOGFONTW logical{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logical), &logical);
@@ -93,9 +102,12 @@ OwnedFont MakeFont(const TFont& font) {
     const std::wstring face = WideText(font.family);
     std::wmemset(logical.lfFaceName, L'\0', LF_FACESIZE);
     std::wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    if (logical.lfCharSet != DEFAULT_CHARSET &&
-        !FaceHasCharset(logical.lfFaceName, logical.lfCharSet)) {
-      logical.lfCharSet = DEFAULT_CHARSET;
+    if (logical.lfCharSet != DEFAULT_CHARSET) {
+      if (!FaceHasCharset(logical.lfFaceName, DEFAULT_CHARSET)) {
+        logical.lfCharSet = SetForMissingFace(logical.lfCharSet);
+      } else if (!FaceHasCharset(logical.lfFaceName, logical.lfCharSet)) {
+        logical.lfCharSet = DEFAULT_CHARSET;
+      }
     }
   }
   return OwnedFont(CreateFontIndirectW(&logical));

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "forms/win32/application.h"
+#include "forms/win32/fonts.h"
 #include "forms/win32/text.h"
-#include "forms/win32/win32.h"
 
 namespace {
 
@@ -67,16 +68,6 @@ RECT WorkAreaOf(HWND window) {
   info.cbSize = sizeof(info);
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
   return info.rcWork;
-}
-
-HFONT MessageFont() {
-  static HFONT font = [] {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-  }();
-  return font;
 }
 
 // Whether a message box shows the text well inside the screen: wrapped at

@@ -6,6 +6,7 @@
 #include "forms/form.h"
 #include "forms/message_box.h"
 #include "runtime/decimal_separator.h"
+#include "runtime/executable_path.h"
 #include "runtime/float_environment.h"
 #include "runtime/math_library.h"
 
@@ -82,10 +83,11 @@ void DispatchCurrentException(TObject* sender) noexcept {
   }
 }
 
-TApplication::TApplication(int argc, char** argv)
-    : programName_(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "") {
+TApplication::TApplication(int argc, char** argv, TToolkit& toolkit)
+    : programName_(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : ""),
+      toolkit_(toolkit) {
   Application = this;
-  peer_ = CreateApplicationPeer(*this, programName_.data());
+  peer_ = toolkit_.CreateApplicationPeer(*this, programName_.data());
 
   std::string exePath = ExecutablePath();
   if (exePath.empty()) exePath = programName_;
@@ -95,8 +97,8 @@ TApplication::TApplication(int argc, char** argv)
   peer_->SetIcon(kMainIcon);
 
   ReadDecimalSeparator();
-  SetMathErrorNotice([](const std::string& text) {
-    ShowMathErrorNotice(Application != nullptr ? Application->ExeName() : std::string(), text);
+  SetMathErrorNotice([this](const std::string& text) {
+    ShowMathErrorNotice(peer_->MessageBoxes(), exeName_, text);
   });
   // Toolkit start-up may have touched the unit; the program starts from its
   // own state.
@@ -139,7 +141,7 @@ void TApplication::HandleException(TObject* sender, const Exception& e) {
 }
 
 void TApplication::ShowException(const Exception& e) {
-  ShowStopBox(title_, MessageWithFullStop(e.Message()));
+  ShowStopBox(peer_->MessageBoxes(), title_, MessageWithFullStop(e.Message()));
 }
 
 void TApplication::LocaleChanged() {
@@ -148,5 +150,8 @@ void TApplication::LocaleChanged() {
 
 void TApplication::Adopt(TForm* form) {
   forms_.emplace_back(form);
-  if (mainForm_ == nullptr) mainForm_ = form;
+  if (mainForm_ == nullptr) {
+    mainForm_ = form;
+    peer_->SetMainForm(form->Peer());
+  }
 }

@@ -34,7 +34,7 @@ class TApplication : public TComponent {
  public:
   // Starts the toolkit. Only argv[0] is passed on: the program takes no
   // command-line arguments, the toolkit's included.
-  TApplication(int argc, char** argv);
+  TApplication(int argc, char** argv, TToolkit& toolkit = DefaultToolkit());
   ~TApplication() override;
 
   void Initialize();
@@ -57,8 +57,9 @@ class TApplication : public TComponent {
   TForm* MainForm() const { return mainForm_; }
   const std::string& Title() const { return title_; }
   const std::string& ExeName() const { return exeName_; }
-  // The toolkit's side of the application.
+  // The toolkit's side of the application, and the toolkit.
   TApplicationPeer& Peer() const { return *peer_; }
+  TToolkit& Toolkit() const { return toolkit_; }
 
   // The exception dispatch: an EAbort is dropped, any other exception goes
   // to OnException when set, else to ShowException.
@@ -75,6 +76,7 @@ class TApplication : public TComponent {
   void Adopt(TForm* form);
 
   std::string programName_;
+  TToolkit& toolkit_;
   std::unique_ptr<TApplicationPeer> peer_;
 
   std::string exeName_;

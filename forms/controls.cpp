@@ -1,15 +1,32 @@
 #include "forms/controls.h"
 
 #include "forms/application.h"
+#include "forms/focus.h"
 #include "forms/form.h"
 
 TControl::TControl(TForm& form, TControlKind kind, std::string name, TControl* parent)
-    : TComponent(std::move(name)), parent_(parent) {
+    : TComponent(std::move(name)), form_(form), kind_(kind), parent_(parent) {
   peer_ =
       form.Peer().CreateControl(kind, Name(), parent != nullptr ? &parent->Peer() : nullptr, *this);
 }
 
-TControl::~TControl() = default;
+TControl::~TControl() { form_.ControlDestroyed(this); }
+
+void TControl::FocusEntered(TFocusCause cause) {
+  if (SelectsAllOnEntry(kind_, cause)) peer_->SelectAll();
+  if (kind_ == TControlKind::Button) peer_->SetDefaultMarking(MarkedAsDefault(kind_, true));
+  form_.ControlFocused(this);
+}
+
+bool TControl::TabPressed(TShiftState held) {
+  const TTabMove move = TabMoveFor(held);
+  return move != TTabMove::None && form_.CycleFocus(move == TTabMove::Previous);
+}
+
+void TControl::FocusLeft() {
+  if (kind_ == TControlKind::Button) peer_->SetDefaultMarking(MarkedAsDefault(kind_, false));
+  form_.ControlUnfocused(this);
+}
 
 TGroupBox::TGroupBox(TForm& form, std::string name, TControl* parent)
     : TControl(form, TControlKind::GroupBox, std::move(name), parent) {}

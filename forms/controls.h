@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/classes.h"
+#include "forms/focus.h"
 #include "forms/toolkit.h"
 
 class TForm;
@@ -20,8 +21,20 @@ class TControl : public TComponent {
   // The toolkit's side of the control.
   TControlPeer& Peer() const { return *peer_; }
 
+  TControlKind Kind() const { return kind_; }
+
   // Called by the toolkit when the control is clicked.
   virtual void Clicked() {}
+  // Called by the toolkit when the control has taken the focus, and how,
+  // and when it has lost it again. An edit entered by the keyboard
+  // selects all, a button is marked as the default one while focused, and
+  // the form scrolls the control into view (forms/focus.h).
+  void FocusEntered(TFocusCause cause);
+  void FocusLeft();
+  // Called by the toolkit for Tab pressed in the control with `held`:
+  // moves the focus along the form's cycle. False when Tab does nothing so
+  // (Ctrl or Alt held, or no control can take the focus).
+  bool TabPressed(TShiftState held);
 
  protected:
   TControl(TForm& form, TControlKind kind, std::string name, TControl* parent);
@@ -32,6 +45,8 @@ class TControl : public TComponent {
   // Takes the focus from the keyboard.
   virtual bool TabStop() const { return false; }
 
+  TForm& form_;
+  TControlKind kind_;
   TControl* parent_;
   std::unique_ptr<TControlPeer> peer_;
   // A font of its own instead of its parent's.

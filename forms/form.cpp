@@ -5,13 +5,23 @@
 #include <iterator>
 #include <utility>
 
+#include "forms/focus.h"
 #include "forms/mul_div.h"
+#include "forms/scrolling.h"
 #include "forms/xml_reader.h"
 #include "runtime/decimal_separator.h"
 
 namespace {
 
 std::optional<int> g_textHeightOverride;
+
+// The toolkit a form is made with: its application's. A form without an
+// owner (a test's) takes the one application's.
+TToolkit& ToolkitOf(TComponent* owner) {
+  if (auto* application = dynamic_cast<TApplication*>(owner)) return application->Toolkit();
+  if (Application == nullptr) throw Exception("A form needs an application");
+  return Application->Toolkit();
+}
 
 // A stored property value: the one child element of a <property>.
 struct PropertyValue {
@@ -142,13 +152,14 @@ PropertyValue ReadPropertyValue(TXmlReader& xml, bool& ok) {
 
 void TForm::SetTextHeightOverride(std::optional<int> height) { g_textHeightOverride = height; }
 
-TForm::TForm(TComponent* /*owner*/, std::string_view className,
+TForm::TForm(TComponent* owner, std::string_view className,
              std::span<const TPublishedMethod> methods)
     : className_(className) {
-  const std::optional<std::string> description = LoadResource("rcdata", className_);
+  TToolkit& toolkit = ToolkitOf(owner);
+  const std::optional<std::string> description = toolkit.LoadResource("rcdata", className_);
   if (!description) throw EResNotFound("Resource " + className_ + " not found");
 
-  peer_ = CreateFormPeer(*this);
+  peer_ = toolkit.CreateFormPeer(*this);
   TXmlReader xml(*description);
   ReadDescription(xml, methods);
 
@@ -160,14 +171,11 @@ TForm::TForm(TComponent* /*owner*/, std::string_view className,
 
   // The controls keep their places: the surface is exactly their extent and
   // the client area scrolls over it when it is smaller.
-  TSize extent;
+  std::vector<TRect> onSurface;
   for (const auto& control : controls_) {
-    if (control->Parent() != nullptr) continue;
-    const TRect bounds = control->Peer().Bounds();
-    extent.width = std::max(extent.width, bounds.x + bounds.width);
-    extent.height = std::max(extent.height, bounds.y + bounds.height);
+    if (control->Parent() == nullptr) onSurface.push_back(control->Peer().Bounds());
   }
-  peer_->Place(extent, designedBounds_);
+  peer_->Place(SurfaceExtent(onSurface), designedBounds_);
 }
 
 TForm::~TForm() = default;
@@ -456,6 +464,38 @@ void TForm::FitToScreen() {
 }
 
 void TForm::Show() { peer_->Show(focusCycle_.empty() ? nullptr : &focusCycle_.front()->Peer()); }
+
+bool TForm::CycleFocus(bool backward) {
+  const auto at = std::find(focusCycle_.begin(), focusCycle_.end(), focused_);
+  const std::optional<std::size_t> current =
+      at == focusCycle_.end() ? std::nullopt : std::optional<std::size_t>(at - focusCycle_.begin());
+  const std::optional<std::size_t> next =
+      NextInFocusCycle(focusCycle_.size(), current, backward,
+                       [this](std::size_t i) { return focusCycle_[i]->Peer().CanFocus(); });
+  if (!next) return false;
+  focusCycle_[*next]->Peer().TakeFocus(TFocusCause::Keyboard);
+  return true;
+}
+
+void TForm::ControlFocused(TControl* control) {
+  focused_ = control;
+  // Its place on the surface: group boxes place their contents inside them.
+  TRect area = control->Peer().Bounds();
+  for (const TControl* box = control->Parent(); box != nullptr; box = box->Parent()) {
+    const TRect bounds = box->Peer().Bounds();
+    area.x += bounds.x;
+    area.y += bounds.y;
+  }
+  const TPoint now = peer_->ScrollPosition();
+  const TPoint shown = ScrollToShow(now, peer_->ViewSize(), area);
+  if (shown != now) peer_->ScrollTo(shown);
+}
+
+void TForm::ControlUnfocused(TControl* control) {
+  if (focused_ == control) focused_ = nullptr;
+}
+
+void TForm::ControlDestroyed(TControl* control) { ControlUnfocused(control); }
 
 void TForm::Closed() {
   if (Application != nullptr && Application->MainForm() == this) Application->Terminate();

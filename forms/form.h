@@ -42,6 +42,11 @@ class TForm : public TComponent {
 
   // The controls that Tab visits, in order.
   const std::vector<TControl*>& FocusCycle() const { return focusCycle_; }
+  // The control of this form that has the focus, as the toolkit reported.
+  TControl* FocusedControl() const { return focused_; }
+  // Tab (forward) or Shift+Tab: the next control of the cycle that can take
+  // the focus takes it, from the keyboard. False when none can.
+  bool CycleFocus(bool backward);
   // The toolkit's side of the window.
   TFormPeer& Peer() const { return *peer_; }
 
@@ -53,6 +58,12 @@ class TForm : public TComponent {
   // ends the program), and the regional settings changed.
   void Closed();
   void LocaleChanged();
+
+  // Called by the form's controls (TControl::FocusEntered and FocusLeft).
+  // A control that takes the focus is scrolled into view.
+  void ControlFocused(TControl* control);
+  void ControlUnfocused(TControl* control);
+  void ControlDestroyed(TControl* control);
 
  protected:
   // The control of that name and class; throws when the description has
@@ -106,6 +117,8 @@ class TForm : public TComponent {
 
   std::string className_;
   std::unique_ptr<TFormPeer> peer_;
+  // Before the controls: they tell the form as they are destroyed.
+  TControl* focused_ = nullptr;
   TControlList controls_;
 
   std::optional<TFont> font_;

@@ -1,7 +1,9 @@
 // What the class library asks of a toolkit. The toolkit the build chooses
-// (TURBCALC_TOOLKIT: forms/qt/ or forms/win32/) implements these
-// peers and defines the functions at the end; the rest of forms/ holds no
-// toolkit type and calls only what is declared here.
+// (TURBCALC_TOOLKIT: forms/qt/ or forms/win32/) implements these peers and
+// a TToolkit that makes them; the rest of forms/ holds no toolkit type,
+// calls only what is declared here, and decides everything that every
+// toolkit would decide alike (focus.h, scrolling.h, message_box.h). A
+// toolkit measures, makes windows and reports events.
 #pragma once
 
 #include <memory>
@@ -13,6 +15,13 @@
 class TApplication;
 class TControl;
 class TForm;
+class TMessageBoxPeer;
+
+struct TPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
 
 struct TRect {
   int x = 0;
@@ -43,6 +52,12 @@ enum class TSystemColour { BtnFace, BtnText, Window, WindowText };
 
 enum class TControlKind { GroupBox, Label, Edit, Button };
 
+// How a control came to take the focus, as the toolkit reports it to
+// TControl::FocusEntered: by Tab, Shift+Tab or as the window's first focus;
+// by a mouse press inside it; or back after its window was activated again
+// (a box dismissed, a menu closed, another program left).
+enum class TFocusCause { Keyboard, Mouse, Returning };
+
 // One control on the screen. Texts are UTF-8.
 class TControlPeer {
  public:
@@ -66,6 +81,17 @@ class TControlPeer {
   virtual void SetBuddy(TControlPeer& control) = 0;
   // An edit: the caret to the start, so the text shows from its beginning.
   virtual void ShowFromStart() = 0;
+
+  // Whether it can take the focus now: it and its containers visible and
+  // enabled.
+  virtual bool CanFocus() const = 0;
+  // Takes the focus, which the toolkit reports with `cause`.
+  virtual void TakeFocus(TFocusCause cause) = 0;
+  // An edit: selects all of its text. Others: nothing.
+  virtual void SelectAll() = 0;
+  // A button: drawn as the default button or as a plain one. Others:
+  // nothing.
+  virtual void SetDefaultMarking(bool marked) = 0;
 };
 
 // A form's window: a sizeable frame around a client area that scrolls
@@ -93,8 +119,15 @@ class TFormPeer {
   // its face is not installed.
   virtual std::optional<int> MeasureTextHeight() const = 0;
 
-  // Tab visits these in this order, and wraps.
+  // Tab visits these in this order, and wraps (TForm::CycleFocus moves
+  // the focus; the toolkit may tell assistive tools the order).
   virtual void SetTabOrder(std::span<TControlPeer* const> controls) = 0;
+
+  // The client area as a view of the surface: where it is scrolled to, and
+  // its size without the scroll bars it shows.
+  virtual TPoint ScrollPosition() const = 0;
+  virtual TSize ViewSize() const = 0;
+  virtual void ScrollTo(TPoint position) = 0;
   // Once, when the controls are in place: the surface as large as `extent`,
   // and the window at its stored position and outer size, frame included.
   // A toolkit may make the window only here.
@@ -113,29 +146,40 @@ class TApplicationPeer {
   // The application's title, which stands for the program where the
   // desktop shows one entry per program (the Windows taskbar).
   virtual void SetTitle(std::string_view title) = 0;
+  // The main window, once the first form exists: it stands for the
+  // application where the desktop addresses the program as a whole.
+  virtual void SetMainForm(TFormPeer& form) = 0;
   // Runs the event loop until Quit().
   virtual void Run() = 0;
   virtual void Quit() = 0;
   // Ends a mouse capture that a drag or press may hold.
   virtual void ReleaseMouse() = 0;
+  // The message boxes of this toolkit (forms/message_box.h).
+  virtual TMessageBoxPeer& MessageBoxes() = 0;
 };
 
-// Defined by the toolkit.
+// The toolkit itself: what makes the peers and finds the resources.
+class TToolkit {
+ public:
+  virtual ~TToolkit() = default;
 
-// Starts the toolkit for the program named `programName` (argv[0]; no other
-// argument reaches it). It reports a change of the regional settings to
-// application.LocaleChanged().
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
-                                                        char* programName);
+  // Starts the toolkit for the program named `programName` (argv[0]; no
+  // other argument reaches it). It reports a change of the regional settings
+  // to application.LocaleChanged().
+  virtual std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
+                                                                  char* programName) = 0;
 
-// A hidden window for `form`, reporting its close to form.Closed() and a
-// change of the regional settings to form.LocaleChanged().
-std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form);
+  // A hidden window for `form`, reporting its close to form.Closed() and a
+  // change of the regional settings to form.LocaleChanged().
+  virtual std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) = 0;
 
-// The bytes of the program's resource of that type ("rcdata", "icon") and
-// name, the name matched without regard to case; nullopt when there is none.
-std::optional<std::string> LoadResource(std::string_view type, std::string_view name);
+  // The bytes of the program's resource of that type ("rcdata", "icon") and
+  // name, the name matched without regard to case; nullopt when there is
+  // none.
+  virtual std::optional<std::string> LoadResource(std::string_view type, std::string_view name) = 0;
+};
 
-// The full path of the running executable, empty when the system cannot
-// tell.
-std::string ExecutablePath();
+// The toolkit the build chose, defined in its library. Only programs and
+// tests name it (as TApplication's default argument), never forms/ itself,
+// so that the class library does not depend on a toolkit at link time.
+TToolkit& DefaultToolkit();

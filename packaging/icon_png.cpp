@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "forms/qt/icon_resource.h"
+#include "forms/qt/resources.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

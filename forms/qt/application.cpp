@@ -1,20 +1,19 @@
+#include "forms/qt/application.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QIcon>
 #include <QStyleFactory>
 #include <QWidget>
-#include <filesystem>
-#include <system_error>
 
 #include "forms/application.h"
-#include "forms/qt/controls.h"
+#include "forms/qt/fonts.h"
 #include "forms/qt/form_window.h"
-#include "forms/qt/icon_resource.h"
-#include "forms/qt/stop_box.h"
-#include "forms/qt/widgets.h"
+#include "forms/qt/message_box.h"
+#include "forms/qt/resources.h"
+#include "forms/qt/text.h"
 
 namespace {
 
@@ -34,79 +33,74 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
   return nullptr;
 }
 
-class TQtApplication final : public QObject, public TApplicationPeer {
+}  // namespace
+
+TQtApplication::TQtApplication(TApplication& application, char* programName)
+    : application_(application) {
+  // The form fits its layout to the screen's resolution itself; Qt's own
+  // high-DPI scaling would scale it a second time.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  argv_[0] = programName;
+  qt_ = std::make_unique<QApplication>(argc_, argv_);
+  // The main window's close ends the program, whatever else is open.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+  InstallFaceSubstitutes();
+  qt_->installEventFilter(this);
+  // Installed after the toolkit's own factories, so asked before them.
+  QAccessible::installFactory(AccessibleWindow);
+}
+
+TQtApplication::~TQtApplication() {
+  qt_->removeEventFilter(this);
+  qt_.reset();
+}
+
+void TQtApplication::SetIcon(std::string_view resourceName) {
+  icon_ = LoadIconResource(QtString(resourceName));
+  if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
+}
+
+void TQtApplication::Run() { QApplication::exec(); }
+
+void TQtApplication::Quit() { QCoreApplication::quit(); }
+
+void TQtApplication::ReleaseMouse() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qt_.get() && event->type() == QEvent::LocaleChange) {
+    application_.LocaleChanged();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+class TQtToolkit final : public TToolkit {
  public:
-  TQtApplication(TApplication& application, char* programName) : application_(application) {
-    // The form fits its layout to the screen's resolution itself; Qt's own
-    // high-DPI scaling would scale it a second time.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    argv_[0] = programName;
-    qt_ = std::make_unique<QApplication>(argc_, argv_);
-    // The main window's close ends the program, whatever else is open.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    // The face the layout names, and the installed face that draws it.
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL SungtiL GB"));
-    qt_->installEventFilter(this);
-    // Installed after the toolkit's own factories, so asked before them.
-    QAccessible::installFactory(AccessibleWindow);
+  std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
+                                                          char* programName) override {
+    return std::make_unique<TQtApplication>(application, programName);
   }
-
-  ~TQtApplication() override {
-    qt_->removeEventFilter(this);
-    qt_.reset();
+  std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) override {
+    return std::make_unique<TFormWindow>(form);
   }
-
-  void SetIcon(std::string_view resourceName) override {
-    icon_ = LoadIconResource(QtString(resourceName));
-    if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
+  std::optional<std::string> LoadResource(std::string_view type, std::string_view name) override {
+    return LoadQtResource(type, name);
   }
-
-  // An X11 desktop names a program by its window class, not by a window of
-  // its own; the title is the exception display's caption only.
-  void SetTitle(std::string_view) override {}
-
-  // Linux gives a program no start-up show command: the main window opens in
-  // the state its description stores.
-  void Run() override { QApplication::exec(); }
-  void Quit() override { QCoreApplication::quit(); }
-
-  void ReleaseMouse() override {
-    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  }
-
-  const QIcon& Icon() const { return icon_; }
-
- private:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qt_.get() && event->type() == QEvent::LocaleChange) {
-      application_.LocaleChanged();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-  TApplication& application_;
-  int argc_ = 1;
-  char* argv_[2] = {nullptr, nullptr};
-  std::unique_ptr<QApplication> qt_;
-  QIcon icon_;
 };
 
 }  // namespace
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
-                                                        char* programName) {
-  return std::make_unique<TQtApplication>(application, programName);
+TToolkit& DefaultToolkit() {
+  static TQtToolkit toolkit;
+  return toolkit;
 }
 
-std::string ExecutablePath() {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
-}
-
-const QIcon& QtApplicationIcon() {
+const QIcon& QtApplicationIcon(const TApplication& application) {
   static const QIcon none;
-  if (Application == nullptr) return none;
-  return static_cast<const TQtApplication&>(Application->Peer()).Icon();
+  const auto* peer = dynamic_cast<const TQtApplication*>(&application.Peer());
+  return peer != nullptr ? peer->Icon() : none;
 }

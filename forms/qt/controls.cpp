@@ -19,18 +19,7 @@
 #include <utility>
 
 #include "forms/controls.h"
-
-QString QtString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-QFont QtFont(QFont base, const TFont& font) {
-  if (!font.family.empty()) base.setFamily(QtString(font.family));
-  if (font.pixelSize > 0) base.setPixelSize(font.pixelSize);
-  return base;
-}
+#include "forms/focus.h"
 
 QPalette::ColorRole ColourRole(TSystemColour colour) {
   switch (colour) {
@@ -48,11 +37,29 @@ QPalette::ColorRole ColourRole(TSystemColour colour) {
 
 QWidget* WidgetOf(TControlPeer& peer) { return dynamic_cast<QWidget*>(&peer); }
 
-TGroupBoxWidget::TGroupBoxWidget(QWidget* parent) : TControlWidget(parent) {
+TFocusCause FocusCause(Qt::FocusReason reason, bool returning) {
+  if (reason == Qt::MouseFocusReason) return TFocusCause::Mouse;
+  return returning ? TFocusCause::Returning : TFocusCause::Keyboard;
+}
+
+Qt::FocusReason FocusReason(TFocusCause cause) {
+  switch (cause) {
+    case TFocusCause::Mouse:
+      return Qt::MouseFocusReason;
+    case TFocusCause::Returning:
+      return Qt::ActiveWindowFocusReason;
+    case TFocusCause::Keyboard:
+      break;
+  }
+  return Qt::TabFocusReason;
+}
+
+TGroupBoxWidget::TGroupBoxWidget(QWidget* parent, TControl& control)
+    : TControlWidget(parent, control) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-TLabelWidget::TLabelWidget(QWidget* parent) : TControlWidget(parent) {
+TLabelWidget::TLabelWidget(QWidget* parent, TControl& control) : TControlWidget(parent, control) {
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -67,7 +74,7 @@ void TLabelWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) AutoSize();
 }
 
-TEditWidget::TEditWidget(QWidget* parent) : TControlWidget(parent) {
+TEditWidget::TEditWidget(QWidget* parent, TControl& control) : TControlWidget(parent, control) {
   setMaxLength(std::numeric_limits<int>::max());
   setFocusPolicy(Qt::StrongFocus);
   // textEdited comes before textChanged, so a change seen only by the
@@ -291,26 +298,44 @@ void TEditWidget::focusInEvent(QFocusEvent* event) {
   const bool returning =
       focusParked_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
   focusParked_ = false;
-  if (reason != Qt::MouseFocusReason && !returning) selectAll();
+  Control().FocusEntered(FocusCause(reason, returning));
 }
 
 void TEditWidget::focusOutEvent(QFocusEvent* event) {
   const Qt::FocusReason reason = event->reason();
   focusParked_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
   QLineEdit::focusOutEvent(event);
+  Control().FocusLeft();
 }
 
-TButtonWidget::TButtonWidget(QWidget* parent, TControl& control) : TControlWidget(parent) {
+TButtonWidget::TButtonWidget(QWidget* parent, TControl& control) : TControlWidget(parent, control) {
   connect(this, &QAbstractButton::clicked, this, [&control] { control.Clicked(); });
-  // Outside a dialog an auto-default button is the default one while it has
-  // the focus, and only then.
+  // Auto-default for the room the style keeps around a button that can be
+  // the default one; whether it is marked is the class library's word.
   setAutoDefault(true);
   setFocusPolicy(Qt::StrongFocus);
 }
 
+// Past QPushButton's own handlers, which would mark the button by themselves.
+// A menu's brief focus is no change of focus.
+void TButtonWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
+  if (event->reason() != Qt::PopupFocusReason) {
+    Control().FocusEntered(FocusCause(event->reason(), false));
+  }
+}
+
+void TButtonWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractButton::focusOutEvent(event);
+  if (event->reason() != Qt::PopupFocusReason) Control().FocusLeft();
+}
+
 void TButtonWidget::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+  const Qt::KeyboardModifiers held = event->modifiers();
+  if (enter && !EnterClicks(TControlKind::Button, TShiftState{(held & Qt::ShiftModifier) != 0,
+                                                              (held & Qt::ControlModifier) != 0,
+                                                              (held & Qt::AltModifier) != 0})) {
     event->ignore();
     return;
   }

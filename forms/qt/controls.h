@@ -6,8 +6,10 @@
 // instead of searching plugins for an unknown class name.
 #pragma once
 
-#include <QFont>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -18,25 +20,30 @@
 #include <string_view>
 #include <utility>
 
+#include "forms/controls.h"
+#include "forms/qt/fonts.h"
+#include "forms/qt/text.h"
 #include "forms/toolkit.h"
 
-class QKeyEvent;
 class QMenu;
-class TControl;
 
-QString QtString(std::string_view text);
-std::string Utf8(const QString& text);
-// `base` with the face and pixel size that `font` gives.
-QFont QtFont(QFont base, const TFont& font);
 QPalette::ColorRole ColourRole(TSystemColour colour);
 // The widget a control peer of this toolkit is.
 QWidget* WidgetOf(TControlPeer& peer);
+// How a control took the focus, from Qt's reason; `returning` when it had
+// lost it only because its window stopped being active.
+TFocusCause FocusCause(Qt::FocusReason reason, bool returning);
+// The reason Qt is given for a focus the class library moves.
+Qt::FocusReason FocusReason(TFocusCause cause);
 
-// What every control widget does alike.
+// What every control widget does alike: Tab goes to the class library,
+// which moves the focus along the form's cycle.
 template <class Widget>
 class TControlWidget : public Widget, public TControlPeer {
  public:
-  using Widget::Widget;
+  TControlWidget(QWidget* parent, TControl& control) : Widget(parent), control_(control) {}
+
+  TControl& Control() const { return control_; }
 
   TRect Bounds() const override {
     const QRect g = this->geometry();
@@ -54,11 +61,34 @@ class TControlWidget : public Widget, public TControlPeer {
   void AutoSize() override {}
   void SetBuddy(TControlPeer&) override {}
   void ShowFromStart() override {}
+  bool CanFocus() const override { return this->isEnabled() && this->isVisibleTo(this->window()); }
+  void TakeFocus(TFocusCause cause) override { this->setFocus(FocusReason(cause)); }
+  void SelectAll() override {}
+  void SetDefaultMarking(bool) override {}
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const Qt::KeyboardModifiers held = key->modifiers();
+      if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+          control_.TabPressed(TShiftState{key->key() == Qt::Key_Backtab || held & Qt::ShiftModifier,
+                                          (held & Qt::ControlModifier) != 0,
+                                          (held & Qt::AltModifier) != 0})) {
+        event->accept();
+        return true;
+      }
+    }
+    return Widget::event(event);
+  }
+
+ private:
+  TControl& control_;
 };
 
 class TGroupBoxWidget : public TControlWidget<QGroupBox> {
  public:
-  explicit TGroupBoxWidget(QWidget* parent = nullptr);
+  TGroupBoxWidget(QWidget* parent, TControl& control);
 
   std::string Text() const override { return Utf8(title()); }
   void SetText(std::string_view text) override { setTitle(QtString(text)); }
@@ -66,7 +96,7 @@ class TGroupBoxWidget : public TControlWidget<QGroupBox> {
 
 class TLabelWidget : public TControlWidget<QLabel> {
  public:
-  explicit TLabelWidget(QWidget* parent = nullptr);
+  TLabelWidget(QWidget* parent, TControl& control);
 
   std::string Text() const override { return Utf8(text()); }
   void SetText(std::string_view text) override { setText(QtString(text)); }
@@ -78,9 +108,8 @@ class TLabelWidget : public TControlWidget<QLabel> {
 };
 
 // A single-line field with no length limit of its own, as high as its
-// font's character cell plus 8. Entered by the keyboard or as the window's
-// first focus, it selects all of its text; a mouse press places the caret;
-// a window that is merely activated again leaves caret and selection alone.
+// font's character cell plus 8. It reports how it took the focus; the class
+// library decides whether that selects all (forms/focus.h).
 //
 // It keeps one level of undo: Undo (key or menu) swaps the text with the one
 // before the last edit (a run of typing counts as one), so pressing it again
@@ -93,12 +122,13 @@ class TLabelWidget : public TControlWidget<QLabel> {
 // nor lays out again.
 class TEditWidget : public TControlWidget<QLineEdit> {
  public:
-  explicit TEditWidget(QWidget* parent = nullptr);
+  TEditWidget(QWidget* parent, TControl& control);
 
   std::string Text() const override { return Utf8(text()); }
   void SetText(std::string_view text) override { setText(QtString(text)); }
   void AutoSize() override;
   void ShowFromStart() override { setCursorPosition(0); }
+  void SelectAll() override { selectAll(); }
 
   bool CanUndo() const { return undoText_.has_value() && !isReadOnly(); }
   void Undo();
@@ -153,16 +183,19 @@ class TEditWidget : public TControlWidget<QLineEdit> {
   bool composing_ = false;
 };
 
-// A push button that is the default button exactly while it has the focus:
-// drawn so, and clicked by Enter without Shift, Ctrl or Alt. Space clicks
-// it as always; Esc does nothing.
+// A push button, marked as the default button when the class library says
+// so and clicked by Enter when it says so (forms/focus.h). Space clicks it
+// as always; Esc does nothing.
 class TButtonWidget : public TControlWidget<QPushButton> {
  public:
   TButtonWidget(QWidget* parent, TControl& control);
 
   std::string Text() const override { return Utf8(text()); }
   void SetText(std::string_view text) override { setText(QtString(text)); }
+  void SetDefaultMarking(bool marked) override { setDefault(marked); }
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };

@@ -12,36 +12,20 @@
 
 #include "forms/form.h"
 #include "forms/qt/controls.h"
+#include "forms/qt/fonts.h"
+#include "forms/scrolling.h"
 
-// The client area. It scrolls a control that takes the focus fully into
-// view, whatever moved the focus, and only then; Qt's own scroll area
-// would chase the text cursor of a field instead, with extra margins.
+// The client area. The class library scrolls a control that takes the
+// focus into view (TForm::ControlFocused); Qt's own scroll area would chase
+// the text cursor of a field instead, with extra margins.
 class TScrollBox final : public QScrollArea {
  public:
   explicit TScrollBox(QWidget* parent) : QScrollArea(parent) {}
 
-  void ScrollInView(QWidget* control) {
-    const QRect area(control->mapTo(widget(), QPoint(0, 0)), control->size());
-    const QSize view = viewport()->size();
-    ScrollAxis(horizontalScrollBar(), area.left(), area.right() + 1, view.width());
-    ScrollAxis(verticalScrollBar(), area.top(), area.bottom() + 1, view.height());
-  }
-
  protected:
+  // Tab is the form's (TFormWindow::focusNextPrevChild).
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-
- private:
-  // The least scrolling that shows [begin, end); its beginning wins when
-  // the view is too small for all of it.
-  static void ScrollAxis(QScrollBar* bar, int begin, int end, int view) {
-    if (end > bar->value() + view) bar->setValue(end - view);
-    if (begin < bar->value()) bar->setValue(begin);
-  }
 };
-
-std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) {
-  return std::make_unique<TFormWindow>(form);
-}
 
 TFormWindow::TFormWindow(TForm& form)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -52,8 +36,6 @@ TFormWindow::TFormWindow(TForm& form)
   scrollArea_->setFocusPolicy(Qt::NoFocus);
   scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
   scrollArea_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   canvas_ = new QWidget(scrollArea_);
 }
 
@@ -65,13 +47,13 @@ std::unique_ptr<TControlPeer> TFormWindow::CreateControl(TControlKind kind, std:
   std::unique_ptr<TControlPeer> peer;
   switch (kind) {
     case TControlKind::GroupBox:
-      peer = std::make_unique<TGroupBoxWidget>(container);
+      peer = std::make_unique<TGroupBoxWidget>(container, control);
       break;
     case TControlKind::Label:
-      peer = std::make_unique<TLabelWidget>(container);
+      peer = std::make_unique<TLabelWidget>(container, control);
       break;
     case TControlKind::Edit:
-      peer = std::make_unique<TEditWidget>(container);
+      peer = std::make_unique<TEditWidget>(container, control);
       break;
     case TControlKind::Button:
       peer = std::make_unique<TButtonWidget>(container, control);
@@ -101,11 +83,7 @@ int TFormWindow::PixelsPerInch() const {
   return display != nullptr ? qRound(display->logicalDotsPerInchY()) : 96;
 }
 
-std::optional<int> TFormWindow::MeasureTextHeight() const {
-  const QFont formFont = font();
-  if (!QFontDatabase::hasFamily(formFont.family())) return std::nullopt;
-  return QFontMetrics(formFont).height();
-}
+std::optional<int> TFormWindow::MeasureTextHeight() const { return MeasuredCellHeight(font()); }
 
 void TFormWindow::SetTabOrder(std::span<TControlPeer* const> controls) {
   for (std::size_t i = 1; i < controls.size(); ++i) {
@@ -113,13 +91,40 @@ void TFormWindow::SetTabOrder(std::span<TControlPeer* const> controls) {
   }
 }
 
+TPoint TFormWindow::ScrollPosition() const {
+  return TPoint{scrollArea_->horizontalScrollBar()->value(),
+                scrollArea_->verticalScrollBar()->value()};
+}
+
+TSize TFormWindow::ViewSize() const {
+  const QSize view = scrollArea_->viewport()->size();
+  return TSize{view.width(), view.height()};
+}
+
+void TFormWindow::ScrollTo(TPoint position) {
+  scrollArea_->horizontalScrollBar()->setValue(position.x);
+  scrollArea_->verticalScrollBar()->setValue(position.y);
+}
+
+bool TFormWindow::focusNextPrevChild(bool next) { return form_.CycleFocus(!next); }
+
+void TFormWindow::UpdateScrollBars() {
+  const QSize surface = canvas_->size();
+  const TScrollBars bars =
+      AutoScrollBars(TSize{surface.width(), surface.height()}, TSize{width(), height()},
+                     TSize{scrollArea_->verticalScrollBar()->sizeHint().width(),
+                           scrollArea_->horizontalScrollBar()->sizeHint().height()});
+  scrollArea_->setHorizontalScrollBarPolicy(bars.horizontal ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+  scrollArea_->setVerticalScrollBarPolicy(bars.vertical ? Qt::ScrollBarAlwaysOn
+                                                        : Qt::ScrollBarAlwaysOff);
+}
+
 void TFormWindow::Place(TSize extent, const TRect& bounds) {
   canvas_->resize(extent.width, extent.height);
   scrollArea_->setWidget(canvas_);
   scrollArea_->setGeometry(rect());
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now != nullptr && canvas_->isAncestorOf(now)) scrollArea_->ScrollInView(now);
-  });
+  UpdateScrollBars();
   designedBounds_ = QRect(bounds.x, bounds.y, bounds.width, bounds.height);
   resize(designedBounds_.size());
   move(designedBounds_.topLeft());
@@ -176,5 +181,7 @@ void TFormWindow::closeEvent(QCloseEvent* event) {
 
 void TFormWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (scrollArea_ != nullptr) scrollArea_->setGeometry(rect());
+  if (scrollArea_ == nullptr) return;
+  UpdateScrollBars();
+  scrollArea_->setGeometry(rect());
 }

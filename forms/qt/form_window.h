@@ -31,17 +31,23 @@ class TFormWindow : public QWidget, public TFormPeer {
   int PixelsPerInch() const override;
   std::optional<int> MeasureTextHeight() const override;
   void SetTabOrder(std::span<TControlPeer* const> controls) override;
+  TPoint ScrollPosition() const override;
+  TSize ViewSize() const override;
+  void ScrollTo(TPoint position) override;
   void Place(TSize extent, const TRect& bounds) override;
   void Show(TControlPeer* firstFocus) override;
 
  protected:
   bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FitOuterBounds();
+  // The scroll bars the class library's rule gives for the present size.
+  void UpdateScrollBars();
 
   TForm& form_;
   TScrollBox* scrollArea_ = nullptr;

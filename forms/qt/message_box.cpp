@@ -1,4 +1,4 @@
-#include "forms/message_box.h"
+#include "forms/qt/message_box.h"
 
 #include <QAccessible>
 #include <QDialogButtonBox>
@@ -22,38 +22,9 @@
 #include <optional>
 #include <utility>
 
-#include "forms/qt/stop_box.h"
+#include "forms/qt/text.h"
 
 namespace {
-
-// Where the focus goes back to after a box. Activation is asynchronous: a
-// box that follows another at once (the notices of one calculation) finds
-// no active window yet and gives back what the first one would have.
-struct FocusToRestore {
-  QPointer<QWidget> window;
-  QPointer<QWidget> focus;
-};
-
-FocusToRestore& LastRestored() {
-  static FocusToRestore restored;
-  return restored;
-}
-
-// Whether the box's own label shows the text well within the screen:
-// wrapped at words to half the screen's width, it is no wider than that
-// (no longer word) and no taller than a third of the screen. A text longer
-// than 2000 characters never is, and measuring it would cost what showing
-// it does.
-bool FitsTheLabel(const QString& text, const QFont& font, const QRect& available) {
-  if (text.size() > 2000) return false;
-  const QRect wrapped = QFontMetrics(font).boundingRect(QRect(0, 0, available.width() / 2, INT_MAX),
-                                                        Qt::TextWordWrap, text);
-  return wrapped.width() <= available.width() / 2 && wrapped.height() <= available.height() / 3;
-}
-
-// Texts up to this length are measured for a text area; a longer one gets
-// the largest area, as measuring it would cost as much as showing it.
-constexpr qsizetype kMeasuredLength = 20000;
 
 // Lays a paragraph out as the text area does, wrapped to `width` (0: not
 // wrapped). Returns its widest line and its height.
@@ -77,10 +48,8 @@ std::pair<qreal, qreal> LayOut(const QString& paragraph, const QFont& font, qrea
 }
 
 // The room the text needs in a text area at most `maxWidth` wide: as wide as
-// its widest line allows, as high as it then wraps. nullopt for a text too
-// long to measure.
-std::optional<QSize> NeededSize(const QString& text, const QFont& font, int maxWidth) {
-  if (text.size() > kMeasuredLength) return std::nullopt;
+// its widest line allows, as high as it then wraps.
+QSize TextAreaSize(const QString& text, const QFont& font, int maxWidth) {
   const QStringList paragraphs = text.split(QLatin1Char('\n'));
   qreal widest = 0;
   for (const QString& paragraph : paragraphs) {
@@ -123,7 +92,7 @@ class MessageText : public QPlainTextEdit {
 
 }  // namespace
 
-TStopBox::TStopBox(const QString& caption, const QString& text, const QRect& available)
+TStopBox::TStopBox(const QString& caption, const QString& text)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), text_(text) {
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
@@ -159,33 +128,35 @@ TStopBox::TStopBox(const QString& caption, const QString& text, const QRect& ava
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
   ok->setDefault(true);
 
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(icon_, 0, 0, 2, 1, Qt::AlignTop);
-  grid->addItem(new QSpacerItem(7, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1, 2, 1);
-  grid->addWidget(area, 0, 2, 1, 1);
-  grid->addWidget(buttons_, 2, 0, 1, grid->columnCount());
-  grid->setSizeConstraint(QLayout::SetFixedSize);
-
-  // The box takes at most two thirds of the screen each way, and is no
-  // wider than the toolkit's own message boxes get; what the icon, the
-  // margins and the button take is measured around an empty area.
-  area->setFixedSize(0, 0);
-  grid->activate();
-  const QSize around = grid->totalMinimumSize();
-  const int boxLimit =
-      available.width() <= 1024 ? available.width() : std::min(available.width() - 480, 1000);
-  const int maxWidth = std::max(std::min(available.width() * 2 / 3, boxLimit) - around.width(), 50);
-  const int maxHeight = std::max(available.height() * 2 / 3 - around.height(), 30);
-  const std::optional<QSize> needed = NeededSize(text, area->font(), maxWidth);
-  if (needed && needed->height() < maxHeight) {
-    // The area counts a line as shown only with a pixel of room below it.
-    area->setFixedSize(needed->width(), needed->height() + 1);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  } else {
-    area->setFixedSize(maxWidth, maxHeight);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  }
+  grid_ = new QGridLayout(this);
+  grid_->addWidget(icon_, 0, 0, 2, 1, Qt::AlignTop);
+  grid_->addItem(new QSpacerItem(7, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1, 2, 1);
+  grid_->addWidget(area, 0, 2, 1, 1);
+  grid_->addWidget(buttons_, 2, 0, 1, grid_->columnCount());
+  grid_->setSizeConstraint(QLayout::SetFixedSize);
   ok->setFocus(Qt::OtherFocusReason);
+}
+
+QSize TStopBox::Frame() {
+  // Measured around an empty area.
+  area_->setFixedSize(0, 0);
+  grid_->activate();
+  return grid_->totalMinimumSize();
+}
+
+QSize TStopBox::NeededSize(int maxWidth) const {
+  return TextAreaSize(text_, area_->font(), maxWidth);
+}
+
+void TStopBox::SetTextArea(const TLargeBoxArea& area) {
+  if (area.scrolls) {
+    area_->setFixedSize(area.size.width, area.size.height);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  } else {
+    // The area counts a line as shown only with a pixel of room below it.
+    area_->setFixedSize(area.size.width, area.size.height + 1);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  }
 }
 
 QPushButton* TStopBox::OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
@@ -197,40 +168,92 @@ void TStopBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void ShowStopBox(const std::string& caption, const std::string& text) {
-  FocusToRestore restore{QApplication::activeWindow(), QApplication::focusWidget()};
-  if (restore.window == nullptr) restore = LastRestored();
+namespace {
 
-  const QString title = QString::fromUtf8(caption);
-  const QString message = QString::fromUtf8(text);
-  // A text too large for a message box's label, which would take seconds
-  // to lay it out and come out wider or taller than the screen, gets a box
-  // of our own that shows it whole.
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen != nullptr &&
-      !FitsTheLabel(message, QApplication::font("QMessageBox"), screen->availableGeometry())) {
-    TStopBox box(title, message, screen->availableGeometry());
-    box.exec();
-  } else {
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+// Gives the focus back as to a window activated again: a field keeps its
+// caret and selection instead of selecting all.
+class TFocusKeeper final : public TBoxChange {
+ public:
+  explicit TFocusKeeper(TQtMessageBoxes& boxes) : boxes_(boxes) {
+    restore_ = {QApplication::activeWindow(), QApplication::focusWidget()};
+    // Activation is asynchronous: a box that follows another at once (the
+    // notices of one calculation) finds no active window yet and gives back
+    // what the first one would have.
+    if (restore_.window == nullptr) restore_ = boxes_.lastRestored;
   }
-
-  LastRestored() = restore;
-  if (restore.window != nullptr && restore.window->isVisible()) {
-    restore.window->activateWindow();
-    // The reason a window that is simply activated again gives: a field
-    // keeps its caret and selection instead of selecting all.
-    if (restore.focus != nullptr && restore.focus->window() == restore.window) {
-      restore.focus->setFocus(Qt::ActiveWindowFocusReason);
+  ~TFocusKeeper() override {
+    boxes_.lastRestored = restore_;
+    if (restore_.window == nullptr || !restore_.window->isVisible()) return;
+    restore_.window->activateWindow();
+    if (restore_.focus != nullptr && restore_.focus->window() == restore_.window) {
+      restore_.focus->setFocus(Qt::ActiveWindowFocusReason);
     }
   }
+
+ private:
+  TQtMessageBoxes& boxes_;
+  TQtMessageBoxes::TFocus restore_;
+};
+
+class TQtLargeBox final : public TLargeBoxPeer {
+ public:
+  TQtLargeBox(const QString& caption, const QString& text) : box_(caption, text) {}
+  TSize Frame() const override {
+    const QSize frame = box_.Frame();
+    return TSize{frame.width(), frame.height()};
+  }
+  TSize MeasureText(int maxWidth) const override {
+    const QSize needed = box_.NeededSize(maxWidth);
+    return TSize{needed.width(), needed.height()};
+  }
+  void Run(const TLargeBoxArea& area) override {
+    box_.SetTextArea(area);
+    box_.exec();
+  }
+
+ private:
+  // Measuring lays the box out, which changes none of what it shows.
+  mutable TStopBox box_;
+};
+
+}  // namespace
+
+std::unique_ptr<TBoxChange> TQtMessageBoxes::KeepFocus() {
+  return std::make_unique<TFocusKeeper>(*this);
 }
 
-// Qt has no task-modal, ownerless box: the notice is modal to the whole
-// application as the exception display is.
-void ShowMathErrorNotice(const std::string& caption, const std::string& text) {
-  ShowStopBox(caption, text);
+// An X11 desktop has no application window to move: Qt centres a box over
+// the active window, on its screen.
+std::unique_ptr<TBoxChange> TQtMessageBoxes::FollowActiveMonitor() { return nullptr; }
+
+// Both boxes are application-modal, which keeps every other window from
+// input while they are open; disabling the windows would grey them out.
+std::unique_ptr<TBoxChange> TQtMessageBoxes::DisableWindows() { return nullptr; }
+
+std::optional<TSize> TQtMessageBoxes::WorkArea(TBoxOwner) const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return std::nullopt;
+  const QRect available = screen->availableGeometry();
+  return TSize{available.width(), available.height()};
+}
+
+TSize TQtMessageBoxes::MeasureWrapped(std::string_view text, int width) const {
+  const QRect wrapped =
+      QFontMetrics(QApplication::font("QMessageBox"))
+          .boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, QtString(text));
+  return TSize{wrapped.width(), wrapped.height()};
+}
+
+void TQtMessageBoxes::RunMessageBox(TBoxOwner, std::string_view caption, std::string_view text) {
+  // Qt has no task-modal, ownerless box: the notice is modal to the whole
+  // application as the exception display is.
+  QMessageBox box(QMessageBox::Critical, QtString(caption), QtString(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+std::unique_ptr<TLargeBoxPeer> TQtMessageBoxes::CreateLargeBox(TBoxOwner, std::string_view caption,
+                                                               std::string_view text) {
+  return std::make_unique<TQtLargeBox>(QtString(caption), QtString(text));
 }

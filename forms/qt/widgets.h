@@ -1,8 +1,7 @@
 // The Qt widgets behind the library's objects, for code that works with
-// this toolkit alone (its tests).
+// this toolkit alone (its tests). A file of its own: no role of the face
+// needs it, and the Windows face has no such accessors.
 #pragma once
-
-#include <QIcon>
 
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -15,6 +14,3 @@ TGroupBoxWidget* QtWidget(const TGroupBox* control);
 TLabelWidget* QtWidget(const TLabel* control);
 TEditWidget* QtWidget(const TEdit* control);
 TButtonWidget* QtWidget(const TButton* control);
-
-// The application's icon; a null icon when it has none.
-const QIcon& QtApplicationIcon();

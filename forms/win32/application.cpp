@@ -7,14 +7,15 @@ namespace {
 
 constexpr wchar_t kApplicationClass[] = L"TurbcalcApplication";
 
-// The application peer while it exists: the forms made meanwhile are owned
-// by its window.
-TWin32Application* applicationPeer = nullptr;
-
 }  // namespace
 
+TWin32Application::TWin32Application(TApplication& application, TWin32Application*& registration)
+    : application_(application), registration_(registration), boxes_([this] { return Window(); }) {
+  registration_ = this;
+}
+
 TWin32Application::~TWin32Application() {
-  if (applicationPeer == this) applicationPeer = nullptr;
+  if (registration_ == this) registration_ = nullptr;
   if (window_ != nullptr) {
     DestroyWindow(window_);
     // The class holds the icons destroyed below.
@@ -134,26 +135,34 @@ LRESULT CALLBACK TWin32Application::WindowProc(HWND window, UINT message, WPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND ApplicationWindow() {
-  return applicationPeer != nullptr ? applicationPeer->Window() : nullptr;
-}
+namespace {
 
-// Windows passes no arguments through here: the program name is not needed.
-// The manifest's common controls 6 provide the standard controls, loaded
-// with the first of them: importing the library would load it, and the
-// window system with it, before the program even starts.
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, char*) {
-  auto peer = std::make_unique<TWin32Application>(application);
-  applicationPeer = peer.get();
-  return peer;
-}
-
-// Owned by the application's window while there is one; the first form
-// made is the main window.
-std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) {
-  auto peer = std::make_unique<TWin32Form>(form, applicationPeer);
-  if (applicationPeer != nullptr && !applicationPeer->HasMainForm()) {
-    applicationPeer->SetMainForm(*peer);
+// The toolkit: the forms made while an application peer exists are owned
+// by its window.
+class TWin32Toolkit final : public TToolkit {
+ public:
+  // Windows passes no arguments through here: the program name is not
+  // needed. The manifest's common controls 6 provide the standard
+  // controls, loaded with the first of them: importing the library would
+  // load it, and the window system with it, before the program even starts.
+  std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
+                                                          char*) override {
+    return std::make_unique<TWin32Application>(application, application_);
   }
-  return peer;
+  std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) override {
+    return std::make_unique<TWin32Form>(form, application_);
+  }
+  std::optional<std::string> LoadResource(std::string_view type, std::string_view name) override {
+    return LoadProgramResource(type, name);
+  }
+
+ private:
+  TWin32Application* application_ = nullptr;
+};
+
+}  // namespace
+
+TToolkit& DefaultToolkit() {
+  static TWin32Toolkit toolkit;
+  return toolkit;
 }

@@ -11,23 +11,23 @@
 
 #include "forms/toolkit.h"
 #include "forms/win32/form_window.h"
+#include "forms/win32/message_box.h"
 #include "forms/win32/resources.h"
 
 class TApplication;
 
 class TWin32Application final : public TApplicationPeer, public TFormOwner {
  public:
-  explicit TWin32Application(TApplication& application) : application_(application) {}
+  // `registration` points at this peer for as long as it exists.
+  TWin32Application(TApplication& application, TWin32Application*& registration);
   ~TWin32Application() override;
-
-  // The main window, which stands for the program where the taskbar
-  // addresses it as a whole.
-  void SetMainForm(TWin32Form& form) { mainForm_ = &form; }
-  bool HasMainForm() const { return mainForm_ != nullptr; }
 
   // TApplicationPeer
   void SetIcon(std::string_view resourceName) override;
   void SetTitle(std::string_view title) override;
+  // Every form peer of this toolkit is a TWin32Form.
+  void SetMainForm(TFormPeer& form) override { mainForm_ = &static_cast<TWin32Form&>(form); }
+  TMessageBoxPeer& MessageBoxes() override { return boxes_; }
   void Run() override;
   void Quit() override { PostQuitMessage(0); }
   void ReleaseMouse() override { ReleaseCapture(); }
@@ -50,6 +50,8 @@ class TWin32Application final : public TApplicationPeer, public TFormOwner {
   HWND MainWindow() const { return mainForm_ != nullptr ? mainForm_->Window() : nullptr; }
 
   TApplication& application_;
+  TWin32Application*& registration_;
+  TWin32MessageBoxes boxes_;
   HWND window_ = nullptr;
   std::wstring title_;
   TWindowIcons icons_;
@@ -58,7 +60,3 @@ class TWin32Application final : public TApplicationPeer, public TFormOwner {
   // comes back when it is restored.
   bool mainHidden_ = false;
 };
-
-// The application's window, owner of the exception display; null without
-// an application.
-HWND ApplicationWindow();

@@ -88,8 +88,8 @@ void TWin32Control::Realize() {
       exStyle |= WS_EX_CLIENTEDGE;
       break;
     case TControlKind::Button:
-      // BS_NOTIFY: the focus notifications make it the default button
-      // exactly while it has the focus.
+      // BS_NOTIFY: the focus notifications reach the class library, which
+      // marks the default button.
       style |= WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
       break;
   }
@@ -171,6 +171,34 @@ void TWin32Control::ShowFromStart() {
   if (kind_ != TControlKind::Edit || window_ == nullptr) return;
   SendMessageW(window_, EM_SETSEL, 0, 0);
   SendMessageW(window_, EM_SCROLLCARET, 0, 0);
+}
+
+bool TWin32Control::CanFocus() const {
+  if (window_ == nullptr || !IsWindowVisible(window_)) return false;
+  // Enabled up to the form's window, the containers included.
+  for (HWND window = window_; window != nullptr; window = GetParent(window)) {
+    if (!IsWindowEnabled(window)) return false;
+    if ((GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0) break;
+  }
+  return true;
+}
+
+void TWin32Control::TakeFocus(TFocusCause cause) {
+  if (window_ == nullptr) return;
+  // The focus notification comes while SetFocus runs.
+  host_.ExpectFocus(cause);
+  SetFocus(window_);
+  host_.ExpectFocus(std::nullopt);
+}
+
+void TWin32Control::SelectAll() {
+  if (kind_ == TControlKind::Edit && window_ != nullptr) SendMessageW(window_, EM_SETSEL, 0, -1);
+}
+
+void TWin32Control::SetDefaultMarking(bool marked) {
+  if (kind_ != TControlKind::Button || window_ == nullptr) return;
+  // BS_NOTIFY keeps the focus notifications coming.
+  SendMessageW(window_, BM_SETSTYLE, (marked ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
 }
 
 void TWin32Control::ApplyFont() {

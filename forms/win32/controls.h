@@ -33,6 +33,9 @@ class TControlHost {
   virtual bool ContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
   // The control is destroyed before its window was made.
   virtual void Forget(TWin32Control* control) = 0;
+  // How the focus that a control is about to take came; the window's focus
+  // notification reports it (TFocusCause).
+  virtual void ExpectFocus(std::optional<TFocusCause> cause) = 0;
 };
 
 // A control's window is made once the form has read its whole description
@@ -65,6 +68,10 @@ class TWin32Control final : public TControlPeer {
   void AutoSize() override;
   void SetBuddy(TControlPeer&) override {}
   void ShowFromStart() override;
+  bool CanFocus() const override;
+  void TakeFocus(TFocusCause cause) override;
+  void SelectAll() override;
+  void SetDefaultMarking(bool marked) override;
 
  private:
   static LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

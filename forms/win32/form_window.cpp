@@ -7,6 +7,7 @@
 
 #include "forms/application.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/form.h"
 #include "forms/win32/text.h"
 #include "runtime/exceptions.h"
@@ -120,11 +121,6 @@ std::optional<int> TWin32Form::MeasureTextHeight() const {
   return CellHeight(font_.get());
 }
 
-void TWin32Form::SetTabOrder(std::span<TControlPeer* const> controls) {
-  tabOrder_.clear();
-  for (TControlPeer* control : controls) tabOrder_.push_back(static_cast<TWin32Control*>(control));
-}
-
 void TWin32Form::Place(TSize extent, const TRect& bounds) {
   extent_ = extent;
   Realize(bounds);
@@ -186,35 +182,13 @@ void TWin32Form::Show(TControlPeer* firstFocus) {
   }
   HWND focus = GetFocus();
   if (firstFocus != nullptr && (focus == nullptr || !IsChild(window_, focus))) {
-    auto* control = static_cast<TWin32Control*>(firstFocus);
-    SetFocus(control->Window());
-    if (control->Kind() == TControlKind::Edit) {
-      SendMessageW(control->Window(), EM_SETSEL, 0, -1);
-    }
+    firstFocus->TakeFocus(TFocusCause::Keyboard);
   }
 }
 
-void TWin32Form::CycleFocus(bool backward) {
-  if (tabOrder_.empty()) return;
-  const std::size_t count = tabOrder_.size();
-  HWND focus = GetFocus();
-  std::size_t at = count;
-  for (std::size_t i = 0; i < count; ++i) {
-    HWND control = tabOrder_[i]->Window();
-    if (control == focus || IsChild(control, focus)) at = i;
-  }
-  for (std::size_t step = 1; step <= count; ++step) {
-    const std::size_t start = at == count ? (backward ? 0 : count - 1) : at;
-    const std::size_t next = backward ? (start + count - step) % count : (start + step) % count;
-    HWND candidate = tabOrder_[next]->Window();
-    if (!IsWindowVisible(candidate) || !IsWindowEnabled(candidate)) continue;
-    SetFocus(candidate);
-    if (PeerOf(candidate)->Kind() == TControlKind::Edit) {
-      SendMessageW(candidate, EM_SETSEL, 0, -1);
-    }
-    ScrollInView(candidate);
-    return;
-  }
+bool TWin32Form::Tab(TShiftState held) {
+  const TTabMove move = TabMoveFor(held);
+  return move != TTabMove::None && form_.CycleFocus(move == TTabMove::Previous);
 }
 
 bool TWin32Form::ContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -252,19 +226,26 @@ void TWin32Form::Command(WPARAM wParam, LPARAM lParam) {
   HWND sender = reinterpret_cast<HWND>(lParam);
   TWin32Control* control = PeerOf(sender);
   // IDOK and IDCANCEL from Enter and Esc elsewhere than on the button.
-  if (control == nullptr || control->Kind() != TControlKind::Button) return;
-  switch (HIWORD(wParam)) {
-    case BN_CLICKED:
-      RunEventHandler(&control->Control(), [control] { control->Control().Clicked(); });
-      break;
-    case BN_SETFOCUS:
-      SendMessageW(sender, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);
-      break;
-    case BN_KILLFOCUS:
-      SendMessageW(sender, BM_SETSTYLE, BS_PUSHBUTTON | BS_NOTIFY, TRUE);
-      break;
-    default:
-      break;
+  if (control == nullptr) return;
+  TControl& target = control->Control();
+  const WORD code = HIWORD(wParam);
+  if (control->Kind() == TControlKind::Button && code == BN_CLICKED) {
+    RunEventHandler(&target, [&target] { target.Clicked(); });
+    return;
+  }
+  const bool edit = control->Kind() == TControlKind::Edit;
+  const bool button = control->Kind() == TControlKind::Button;
+  if ((edit && code == EN_SETFOCUS) || (button && code == BN_SETFOCUS)) {
+    // Unless the focus was moved here, it came with a mouse press or back
+    // with its window.
+    const bool pressed = (GetKeyState(VK_LBUTTON) & 0x8000) != 0 ||
+                         (GetKeyState(VK_RBUTTON) & 0x8000) != 0 ||
+                         (GetKeyState(VK_MBUTTON) & 0x8000) != 0;
+    const TFocusCause cause =
+        expectedFocus_.value_or(pressed ? TFocusCause::Mouse : TFocusCause::Returning);
+    RunEventHandler(&target, [&target, cause] { target.FocusEntered(cause); });
+  } else if ((edit && code == EN_KILLFOCUS) || (button && code == BN_KILLFOCUS)) {
+    RunEventHandler(&target, [&target] { target.FocusLeft(); });
   }
 }
 
@@ -346,23 +327,29 @@ void TWin32Form::Scroll(int bar, WPARAM request) {
   PlaceSurface();
 }
 
-void TWin32Form::ScrollInView(HWND control) {
-  RECT area;
-  GetWindowRect(control, &area);
-  MapWindowPoints(nullptr, surface_, reinterpret_cast<POINT*>(&area), 2);
+TPoint TWin32Form::ScrollPosition() const {
+  if (window_ == nullptr) return TPoint{};
+  return TPoint{GetScrollPos(window_, SB_HORZ), GetScrollPos(window_, SB_VERT)};
+}
+
+TSize TWin32Form::ViewSize() const {
+  if (window_ == nullptr) return TSize{};
   RECT client;
   GetClientRect(window_, &client);
-  for (const auto& [bar, begin, end, view] :
-       {std::tuple{SB_HORZ, area.left, area.right, client.right},
-        std::tuple{SB_VERT, area.top, area.bottom, client.bottom}}) {
-    const int current = GetScrollPos(window_, bar);
-    int position = current;
-    // The least scrolling that shows it; its beginning wins when too large.
-    if (end > position + view) position = end - view;
-    if (begin < position) position = begin;
-    if (position != current) SetScrollPos(window_, bar, position, TRUE);
-  }
+  return TSize{client.right, client.bottom};
+}
+
+void TWin32Form::ScrollTo(TPoint position) {
+  if (window_ == nullptr) return;
+  SetScrollPos(window_, SB_HORZ, position.x, TRUE);
+  SetScrollPos(window_, SB_VERT, position.y, TRUE);
   PlaceSurface();
+}
+
+void TWin32Form::ReturnFocus() {
+  ExpectFocus(TFocusCause::Returning);
+  SetFocus(savedFocus_);
+  ExpectFocus(std::nullopt);
 }
 
 LRESULT CALLBACK TWin32Form::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -415,13 +402,13 @@ LRESULT TWin32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         HWND focus = GetFocus();
         if (focus != nullptr && IsChild(window_, focus)) savedFocus_ = focus;
       } else if (savedFocus_ != nullptr && IsWindow(savedFocus_) && IsChild(window_, savedFocus_)) {
-        SetFocus(savedFocus_);
+        ReturnFocus();
         return 0;
       }
       break;
     case WM_SETFOCUS:
       if (savedFocus_ != nullptr && IsWindow(savedFocus_) && IsChild(window_, savedFocus_)) {
-        SetFocus(savedFocus_);
+        ReturnFocus();
       }
       return 0;
     default: {
@@ -463,10 +450,13 @@ bool HandleFormKeyboard(MSG& message) {
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
   TWin32Form* form = FormOf(root);
   if (form == nullptr) return false;
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
-      (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0) {
-    form->CycleFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
-    return true;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+    const TShiftState held{(GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                           (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                           (GetKeyState(VK_MENU) & 0x8000) != 0};
+    bool moved = false;
+    RunEventHandler(nullptr, [&] { moved = form->Tab(held); });
+    if (moved) return true;
   }
   return IsDialogMessageW(root, &message) != FALSE;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/focus.h"
 #include "forms/toolkit.h"
 #include "forms/win32/controls.h"
 #include "forms/win32/fonts.h"
@@ -52,6 +53,7 @@ class TWin32Form final : public TFormPeer, public TControlHost {
   HBRUSH BackgroundBrush() const override;
   bool ContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void Forget(TWin32Control* control) override { std::erase(unrealized_, control); }
+  void ExpectFocus(std::optional<TFocusCause> cause) override { expectedFocus_ = cause; }
 
   // TFormPeer
   std::unique_ptr<TControlPeer> CreateControl(TControlKind kind, std::string_view,
@@ -62,12 +64,17 @@ class TWin32Form final : public TFormPeer, public TControlHost {
   void SetColours(std::optional<TSystemColour> window, std::optional<TSystemColour> text) override;
   int PixelsPerInch() const override;
   std::optional<int> MeasureTextHeight() const override;
-  void SetTabOrder(std::span<TControlPeer* const> controls) override;
+  // The class library moves the focus along the cycle itself.
+  void SetTabOrder(std::span<TControlPeer* const>) override {}
+  TPoint ScrollPosition() const override;
+  TSize ViewSize() const override;
+  void ScrollTo(TPoint position) override;
   void Place(TSize extent, const TRect& bounds) override;
   void Show(TControlPeer* firstFocus) override;
 
-  // Tab moves to the next control of the tab order, Shift+Tab back; both wrap.
-  void CycleFocus(bool backward);
+  // Tab with those keys held: true when it moved the focus along the
+  // form's cycle.
+  bool Tab(TShiftState held);
 
  private:
   friend void RegisterFormClasses(HINSTANCE instance, const TWindowIcons& icons);
@@ -81,7 +88,8 @@ class TWin32Form final : public TFormPeer, public TControlHost {
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);
   void PlaceSurface();
-  void ScrollInView(HWND control);
+  // Back to the control that had it before the window was deactivated.
+  void ReturnFocus();
 
   TForm& form_;
   TFormOwner* owner_;
@@ -92,9 +100,9 @@ class TWin32Form final : public TFormPeer, public TControlHost {
   TSystemColour background_ = TSystemColour::BtnFace;
   std::optional<TSystemColour> textColour_;
   TSize extent_;
-  std::vector<TWin32Control*> tabOrder_;
   std::vector<TWin32Control*> unrealized_;
   HWND savedFocus_ = nullptr;
+  std::optional<TFocusCause> expectedFocus_;
   int nextId_;
   bool updatingScrollBars_ = false;
   // The client size and extent the scroll bars were last set for.

@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "forms/toolkit.h"
 #include "forms/win32/text.h"
 
-std::optional<std::string> LoadResource(std::string_view type, std::string_view name) {
+std::optional<std::string> LoadProgramResource(std::string_view type, std::string_view name) {
   LPCWSTR kind = nullptr;
   if (type == "rcdata") {
     kind = RT_RCDATA;
@@ -43,19 +42,4 @@ void DestroyWindowIcons(TWindowIcons& icons) {
     if (icon != nullptr) DestroyIcon(icon);
   }
   icons = {};
-}
-
-std::string ExecutablePath() {
-  // A path may be longer than MAX_PATH: grow until it fits.
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return Utf8Text(path);
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
 }

@@ -139,8 +139,10 @@ TEST(ApplicationStartUp, TheSongFaceStandsInForTheStoredName) {
                   .contains("AR PL SungtiL GB", Qt::CaseInsensitive));
 }
 
+// The test's main gives the application "-reverse" and another argument.
 TEST(ApplicationStartUp, NoCommandLineReachesTheToolkit) {
   EXPECT_EQ(QCoreApplication::arguments().size(), 1);
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
 }
 
 class LocaleChangeTest : public ::testing::Test {

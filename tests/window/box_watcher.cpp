@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "forms/qt/stop_box.h"
+#include "forms/qt/message_box.h"
 
 QAbstractButton* OkButton(QDialog& box) {
   if (auto* message = qobject_cast<QMessageBox*>(&box)) return message->button(QMessageBox::Ok);

@@ -92,11 +92,11 @@ TEST(FormDescription, AMemberOfTheWrongClassFailsLoudly) {
 
 TEST(FormDescription, DamagedDescriptionsFailLoudly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"TBadXml", "line 6"},
-      {"TBadClass", "unknown class QComboBox"},
-      {"TBadProperty", "bad property title of Label1"},
-      {"TBadBuddy", "no component Edit9"},
-      {"TOtherClass", "for class TForm7"},
+      {"TBadXml", "Error reading TBadXml at line 6: the end tag </widgit> does not match <widget>"},
+      {"TBadClass", "Error reading TBadClass at line 7: unknown class QComboBox of ComboBox1"},
+      {"TBadProperty", "Error reading TBadProperty at line 8: bad property title of Label1"},
+      {"TBadBuddy", "TBadBuddy has no component Edit9 of class control"},
+      {"TOtherClass", "Error reading TOtherClass at line 3: the description is for class TForm7"},
   };
   for (const auto& [className, what] : cases) {
     SCOPED_TRACE(className);
@@ -106,7 +106,7 @@ TEST(FormDescription, DamagedDescriptionsFailLoudly) {
     } catch (const EResNotFound& e) {
       ADD_FAILURE() << e.Message();
     } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(what), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Message(), what);
     }
   }
 }

@@ -12,45 +12,50 @@
 #include <utility>
 #include <vector>
 
+#include "forms/application.h"
 #include "forms/qt/controls.h"
+#include "forms/qt/widgets.h"
+#include "ui/Unit1.h"
 
 namespace {
 
+// Edit1 of the window, entered by Tab with its text "1" set by the program.
 class EditUndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    edit_ = std::make_unique<TEditWidget>();
-    edit_->resize(109, 22);
+    form_ = std::make_unique<TForm1>(Application);
+    form_->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidget(form_.get())));
+    edit_ = QtWidget(form_->Edit1);
     edit_->setText(QStringLiteral("1"));
-    edit_->show();
-    edit_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(edit_.get()));
+    QtWidget(form_->Edit2)->setFocus(Qt::TabFocusReason);
     edit_->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->hasFocus(); }));
     QCoreApplication::processEvents();
   }
 
   void TearDown() override {
-    edit_.reset();
+    form_.reset();
     QCoreApplication::processEvents();
   }
 
   TEditWidget& Edit() { return *edit_; }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(edit_.get(), key, modifiers);
+    QTest::keyClick(edit_, key, modifiers);
     QCoreApplication::processEvents();
   }
 
   void Type(const char* text) {
-    QTest::keyClicks(edit_.get(), QString::fromUtf8(text));
+    QTest::keyClicks(edit_, QString::fromUtf8(text));
     QCoreApplication::processEvents();
   }
 
   void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
 
  private:
-  std::unique_ptr<TEditWidget> edit_;
+  std::unique_ptr<TForm1> form_;
+  TEditWidget* edit_ = nullptr;
 };
 
 TEST_F(EditUndoTest, UndoTogglesBetweenTheLastTwoTexts) {

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "forms/application.h"
+#include "forms/qt/application.h"
 #include "forms/qt/widgets.h"
 #include "runtime/decimal_separator.h"
+#include "runtime/executable_path.h"
 #include "ui/Unit1.h"
 
 class FormTest : public ::testing::Test {

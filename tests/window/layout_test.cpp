@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "form_fixture.h"
-#include "forms/qt/icon_resource.h"
+#include "forms/qt/resources.h"
 
 namespace {
 
@@ -179,9 +179,9 @@ TEST_F(LayoutTest, NoScrollBarsAtTheStoredSize) {
 }
 
 TEST_F(LayoutTest, ApplicationIconIsTheWindowsIcon) {
-  ASSERT_FALSE(QtApplicationIcon().isNull());
-  EXPECT_EQ(QApplication::windowIcon().cacheKey(), QtApplicationIcon().cacheKey());
-  EXPECT_EQ(Window().windowIcon().cacheKey(), QtApplicationIcon().cacheKey());
+  ASSERT_FALSE(QtApplicationIcon(*Application).isNull());
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), QtApplicationIcon(*Application).cacheKey());
+  EXPECT_EQ(Window().windowIcon().cacheKey(), QtApplicationIcon(*Application).cacheKey());
 }
 
 TEST(IconResource, OneImageOf256ColoursWithMask) {

@@ -96,7 +96,7 @@ TEST(LongMessage, TextsTooLargeForTheLabelGoToATextAreaThatFits) {
       area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
       endInView = EndInView(*area);
     });
-    ShowStopBox("caption", c.text.toStdString());
+    ShowStopBox(Application->Peer().MessageBoxes(), "caption", c.text.toStdString());
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_TRUE(watcher.Seen()[0].inTextArea);
     ExpectShownWholeOnTheScreen(watcher.Seen()[0], c.text);
@@ -118,7 +118,7 @@ TEST(LongMessage, EverydayMessagesStayInTheLabel) {
     bool hasTextArea = true;
     BoxWatcher watcher(
         [&](QDialog& box) { hasTextArea = box.findChild<QPlainTextEdit*>() != nullptr; });
-    ShowStopBox("caption", message);
+    ShowStopBox(Application->Peer().MessageBoxes(), "caption", message);
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_FALSE(hasTextArea);
     EXPECT_EQ(watcher.Seen()[0].shown, QString::fromUtf8(message));
@@ -140,7 +140,7 @@ TEST(LongMessage, EnterAndEscDismissTheBoxWhereverTheFocusIs) {
         QTest::keyClick(QApplication::focusWidget(), key);
         dismissed = !box.isVisible();
       });
-      ShowStopBox("caption", text);
+      ShowStopBox(Application->Peer().MessageBoxes(), "caption", text);
       ASSERT_EQ(watcher.Seen().size(), 1u);
       EXPECT_TRUE(onOk);
       EXPECT_TRUE(dismissed);

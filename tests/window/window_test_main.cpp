@@ -13,6 +13,12 @@ int main(int argc, char** argv) {
 #endif
   ::testing::InitGoogleTest(&argc, argv);
   InitFloatEnvironment();
-  TApplication application(argc, argv);
+  // GoogleTest has taken its own arguments out: the application is given
+  // one the toolkit would act on and one it would keep, so that a test can
+  // see that neither reaches it.
+  char reverse[] = "-reverse";
+  char extra[] = "--not-for-the-toolkit";
+  char* arguments[] = {argv[0], reverse, extra, nullptr};
+  TApplication application(3, arguments);
   return RUN_ALL_TESTS();
 }

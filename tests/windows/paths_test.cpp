@@ -5,7 +5,7 @@
 #include <string>
 
 #include "forms/application.h"
-#include "forms/toolkit.h"
+#include "runtime/executable_path.h"
 
 TEST(WindowsPathTest, FileNameIsCutAtEitherSlash) {
   EXPECT_EQ(FileNameOfPath("C:\\Program Files\\turbcalc\\TurbCalc.exe"), "TurbCalc.exe");

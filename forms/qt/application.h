@@ -1,0 +1,47 @@
+// The application in Qt: the QApplication and its event loop, the
+// toolkit object that makes the peers, and the application's icon.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <memory>
+
+#include "forms/qt/message_box.h"
+#include "forms/toolkit.h"
+
+class QApplication;
+
+class TQtApplication final : public QObject, public TApplicationPeer {
+ public:
+  TQtApplication(TApplication& application, char* programName);
+  ~TQtApplication() override;
+
+  void SetIcon(std::string_view resourceName) override;
+  // An X11 desktop names a program by its window class, not by a window of
+  // its own; the title is the exception display's caption only.
+  void SetTitle(std::string_view) override {}
+  // Nor does it address the program as a whole: the main window is one
+  // window among others to it.
+  void SetMainForm(TFormPeer&) override {}
+  // Linux gives a program no start-up show command: the main window opens
+  // in the state its description stores.
+  void Run() override;
+  void Quit() override;
+  void ReleaseMouse() override;
+  TMessageBoxPeer& MessageBoxes() override { return boxes_; }
+
+  const QIcon& Icon() const { return icon_; }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  TApplication& application_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> qt_;
+  QIcon icon_;
+  TQtMessageBoxes boxes_;
+};
+
+// The application's icon; a null icon when it has none.
+const QIcon& QtApplicationIcon(const TApplication& application);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <tuple>
 #include <utility>
 
 #include "forms/application.h"
@@ -23,7 +22,6 @@ constexpr int kFormSlot = 0;
 // Control identifiers start above IDOK and IDCANCEL, which the dialog
 // keyboard handling sends for Enter and Esc.
 constexpr int kFirstControlId = 100;
-constexpr int kLineScroll = 16;
 
 TWin32Form* FormOf(HWND window) {
   if (window == nullptr) return nullptr;
@@ -122,9 +120,9 @@ std::optional<int> TWin32Form::MeasureTextHeight() const {
 }
 
 void TWin32Form::Place(TSize extent, const TRect& bounds) {
-  extent_ = extent;
-  Realize(bounds);
-  UpdateScrollBars();
+  Realize(bounds, extent);
+  scrollArea_.emplace(window_, surface_, extent);
+  scrollArea_->Update();
   // In the order they were read: a group box before what lies in it.
   for (TWin32Control* control : std::exchange(unrealized_, {})) control->Realize();
 }
@@ -132,7 +130,7 @@ void TWin32Form::Place(TSize extent, const TRect& bounds) {
 // Like its controls, the frame is made once the description is read: made
 // earlier, its caption, place and size would each cost more round trips to
 // the window server.
-void TWin32Form::Realize(const TRect& bounds) {
+void TWin32Form::Realize(const TRect& bounds, TSize extent) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   // Owned by the application's window, which stands for it on the taskbar.
   // No scroll bar at first: SetScrollInfo adds one when the client area is
@@ -145,7 +143,7 @@ void TWin32Form::Realize(const TRect& bounds) {
                             instance, this);
   if (window_ == nullptr) throw Exception("Cannot create a window");
   surface_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"", WS_CHILD | WS_VISIBLE, 0, 0,
-                             extent_.width, extent_.height, window_, nullptr, instance, this);
+                             extent.width, extent.height, window_, nullptr, instance, this);
   if (surface_ == nullptr) throw Exception("Cannot create a window");
 }
 
@@ -249,101 +247,14 @@ void TWin32Form::Command(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void TWin32Form::UpdateScrollBars() {
-  // Showing or hiding one bar resizes the client area and comes back here.
-  if (updatingScrollBars_) return;
-  RECT client;
-  GetClientRect(window_, &client);
-  // Showing the window reports a size again: nothing changed, nothing to do.
-  if (TSize{client.right, client.bottom} == scrolledFor_ && extent_ == scrolledExtent_) return;
-  updatingScrollBars_ = true;
-  for (int pass = 0; pass < 3; ++pass) {
-    for (const auto& [bar, size, page] : {std::tuple{SB_HORZ, extent_.width, client.right},
-                                          std::tuple{SB_VERT, extent_.height, client.bottom}}) {
-      SCROLLINFO info{};
-      info.cbSize = sizeof(info);
-      info.fMask = SIF_RANGE | SIF_PAGE;
-      info.nMin = 0;
-      info.nMax = std::max(size - 1, 0);
-      info.nPage = static_cast<UINT>(std::max<LONG>(page, 0));
-      SetScrollInfo(window_, bar, &info, TRUE);
-    }
-    RECT after;
-    GetClientRect(window_, &after);
-    const bool settled = after.right == client.right && after.bottom == client.bottom;
-    client = after;
-    if (settled) break;
-  }
-  updatingScrollBars_ = false;
-  scrolledFor_ = TSize{client.right, client.bottom};
-  scrolledExtent_ = extent_;
-  PlaceSurface();
-}
-
-void TWin32Form::PlaceSurface() {
-  SCROLLINFO horizontal{sizeof(horizontal), SIF_POS, 0, 0, 0, 0, 0};
-  SCROLLINFO vertical{sizeof(vertical), SIF_POS, 0, 0, 0, 0, 0};
-  GetScrollInfo(window_, SB_HORZ, &horizontal);
-  GetScrollInfo(window_, SB_VERT, &vertical);
-  SetWindowPos(surface_, nullptr, -horizontal.nPos, -vertical.nPos, extent_.width, extent_.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TWin32Form::Scroll(int bar, WPARAM request) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_ALL;
-  GetScrollInfo(window_, bar, &info);
-  int position = info.nPos;
-  switch (LOWORD(request)) {
-    case SB_LINEUP:
-      position -= kLineScroll;
-      break;
-    case SB_LINEDOWN:
-      position += kLineScroll;
-      break;
-    case SB_PAGEUP:
-      position -= static_cast<int>(info.nPage);
-      break;
-    case SB_PAGEDOWN:
-      position += static_cast<int>(info.nPage);
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      position = info.nTrackPos;
-      break;
-    case SB_TOP:
-      position = info.nMin;
-      break;
-    case SB_BOTTOM:
-      position = info.nMax;
-      break;
-    default:
-      return;
-  }
-  info.fMask = SIF_POS;
-  info.nPos = position;
-  SetScrollInfo(window_, bar, &info, TRUE);
-  PlaceSurface();
-}
-
 TPoint TWin32Form::ScrollPosition() const {
-  if (window_ == nullptr) return TPoint{};
-  return TPoint{GetScrollPos(window_, SB_HORZ), GetScrollPos(window_, SB_VERT)};
+  return scrollArea_ ? scrollArea_->Position() : TPoint{};
 }
 
-TSize TWin32Form::ViewSize() const {
-  if (window_ == nullptr) return TSize{};
-  RECT client;
-  GetClientRect(window_, &client);
-  return TSize{client.right, client.bottom};
-}
+TSize TWin32Form::ViewSize() const { return scrollArea_ ? scrollArea_->View() : TSize{}; }
 
 void TWin32Form::ScrollTo(TPoint position) {
-  if (window_ == nullptr) return;
-  SetScrollPos(window_, SB_HORZ, position.x, TRUE);
-  SetScrollPos(window_, SB_VERT, position.y, TRUE);
-  PlaceSurface();
+  if (scrollArea_) scrollArea_->ScrollTo(position);
 }
 
 void TWin32Form::ReturnFocus() {
@@ -381,7 +292,7 @@ LRESULT TWin32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       form_.LocaleChanged();
       break;
     case WM_SIZE:
-      UpdateScrollBars();
+      if (scrollArea_) scrollArea_->Update();
       return 0;
     case WM_SYSCOMMAND:
       // The main window minimises the whole application.
@@ -391,10 +302,10 @@ LRESULT TWin32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_HSCROLL:
-      Scroll(SB_HORZ, wParam);
+      if (scrollArea_) scrollArea_->Scroll(SB_HORZ, wParam);
       return 0;
     case WM_VSCROLL:
-      Scroll(SB_VERT, wParam);
+      if (scrollArea_) scrollArea_->Scroll(SB_VERT, wParam);
       return 0;
     case WM_ACTIVATE:
       // The focus comes back to the control that had it.

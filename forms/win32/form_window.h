@@ -1,6 +1,7 @@
 // A form's window: a sizeable frame whose client area holds a surface as
 // large as the controls' extent, scrolled by the frame's scroll bars when
-// the client area is smaller; the controls (controls.h) lie on the surface.
+// the client area is smaller (scroll_area.h); the controls (controls.h) lie
+// on the surface.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "forms/win32/controls.h"
 #include "forms/win32/fonts.h"
 #include "forms/win32/resources.h"
+#include "forms/win32/scroll_area.h"
 
 class TWin32Form;
 
@@ -83,11 +85,9 @@ class TWin32Form final : public TFormPeer, public TControlHost {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(WPARAM wParam, LPARAM lParam);
   bool IsMain() const { return owner_ != nullptr && owner_->IsMainForm(*this); }
-  // Makes the frame, at its final place, size and caption, and the surface.
-  void Realize(const TRect& bounds);
-  void UpdateScrollBars();
-  void Scroll(int bar, WPARAM request);
-  void PlaceSurface();
+  // Makes the frame, at its final place, size and caption, and the surface
+  // as large as `extent`.
+  void Realize(const TRect& bounds, TSize extent);
   // Back to the control that had it before the window was deactivated.
   void ReturnFocus();
 
@@ -99,15 +99,12 @@ class TWin32Form final : public TFormPeer, public TControlHost {
   OwnedFont font_;
   TSystemColour background_ = TSystemColour::BtnFace;
   std::optional<TSystemColour> textColour_;
-  TSize extent_;
+  // Once the frame and the surface are made.
+  std::optional<TScrollArea> scrollArea_;
   std::vector<TWin32Control*> unrealized_;
   HWND savedFocus_ = nullptr;
   std::optional<TFocusCause> expectedFocus_;
   int nextId_;
-  bool updatingScrollBars_ = false;
-  // The client size and extent the scroll bars were last set for.
-  TSize scrolledFor_{-1, -1};
-  TSize scrolledExtent_;
 };
 
 // Forgets the form classes and the icons they hold, as the application

@@ -11,6 +11,9 @@
 //                                   command, then by the end of the session
 //   window_probe box CAPTION        the text of the message box shown with
 //                                   that caption
+//   window_probe scrolling EXE      shrinks the window, then tabs through
+//                                   every field to the button: whether each
+//                                   control with the focus lies in view
 //   window_probe captions SHOT      for each caption of the shown window
 //                                   (group boxes, labels, the button),
 //                                   whether the screenshot SHOT (a binary
@@ -358,6 +361,55 @@ int Layout(const std::wstring& exe) {
   return 0;
 }
 
+// The focused window of the program's thread.
+HWND FocusOf(const Program& program) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(program.process.dwThreadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// Whether the program's window shows scroll bars, as the style bits say.
+const char* ScrollBars(HWND main) {
+  return (GetWindowLongW(main, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0 ? "shown" : "none";
+}
+
+int Scrolling(const std::wstring& exe) {
+  Program program = Start(exe, -1);
+  RECT outer;
+  GetWindowRect(program.main, &outer);
+  // Smaller than the controls need both ways (689 x 249 of client area).
+  SetWindowPos(program.main, nullptr, 0, 0, 420, 200, SWP_NOMOVE | SWP_NOZORDER);
+  WaitUntil([&] { return std::string(ScrollBars(program.main)) == "shown"; }, 10);
+  std::printf("small: scroll bars %s\n", ScrollBars(program.main));
+  // Edit1 has the focus; seven Tabs reach the button.
+  for (int step = 1; step <= 7; ++step) {
+    HWND focus = FocusOf(program);
+    if (focus == nullptr) Fail("no focus");
+    PostMessageW(focus, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    PostMessageW(focus, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001));
+    WaitUntil([&] { return FocusOf(program) != focus; }, 10);
+    Sleep(200);
+    HWND now = FocusOf(program);
+    RECT control;
+    GetWindowRect(now, &control);
+    RECT view;
+    GetClientRect(program.main, &view);
+    MapWindowPoints(program.main, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    const bool inside = control.left >= view.left && control.top >= view.top &&
+                        control.right <= view.right && control.bottom <= view.bottom;
+    std::printf("tab %d: %s \"%s\" in view: %s\n", step, Utf8(ClassOf(now)).c_str(),
+                Utf8(TextOf(now)).c_str(), inside ? "yes" : "no");
+  }
+  SetWindowPos(program.main, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  WaitUntil([&] { return std::string(ScrollBars(program.main)) == "none"; }, 10);
+  std::printf("large again: scroll bars %s\n", ScrollBars(program.main));
+  std::fflush(stdout);
+  Close(program);
+  return 0;
+}
+
 // Waits for the program to end by itself and prints its exit code.
 void ExitCodeAfter(Program& program, const char* what) {
   if (WaitForSingleObject(program.process.hProcess, 30000) != WAIT_OBJECT_0) {
@@ -620,6 +672,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "captions") return Captions(Wide(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "ending") return Ending(Wide(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "layout") return Layout(Wide(argv[2]));
-  std::fputs("usage: window_probe show|settings|layout|ending|box|captions ...\n", stderr);
+  if (argc == 3 && std::string(argv[1]) == "scrolling") return Scrolling(Wide(argv[2]));
+  std::fputs("usage: window_probe show|settings|layout|scrolling|ending|box|captions ...\n",
+             stderr);
   return 2;
 }

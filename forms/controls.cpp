@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include <functional>
+
 #include "forms/application.h"
 #include "forms/focus.h"
 #include "forms/form.h"
@@ -48,7 +50,10 @@ TButton::TButton(TForm& form, std::string name, TControl* parent)
     : TControl(form, TControlKind::Button, std::move(name), parent) {}
 
 void TButton::Clicked() {
-  RunEventHandler(this, [&] {
-    if (handlerForm_ != nullptr && onClick_ != nullptr) (handlerForm_->*onClick_)(this);
-  });
+  if (handlerForm_ == nullptr || onClick_ == nullptr) return;
+  // Copies, not the members: GCC's sanitizer build otherwise takes the
+  // member pointer read inside the handler for an uninitialised one.
+  TForm* const form = handlerForm_;
+  const TNotifyEvent method = onClick_;
+  RunEventHandler(this, [this, form, method] { std::invoke(method, form, this); });
 }

@@ -40,7 +40,8 @@ class TLargeBoxPeer {
   // around the text area.
   virtual TSize Frame() const = 0;
   // The room the text needs in the area at most `maxWidth` wide, wrapped
-  // anywhere: as wide as its widest line allows, as high as it then wraps.
+  // as the area wraps it: as wide as its widest line allows, as high as it
+  // then wraps.
   virtual TSize MeasureText(int maxWidth) const = 0;
   // Shows the box with that text area, centred on the work area; returns
   // when it has been dismissed.

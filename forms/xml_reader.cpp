@@ -1,3 +1,7 @@
+// The reader's one pass over the document. Longer than the other files of
+// the library, and kept whole: the tokenizer, the entity and reference
+// decoding and the element walk share the position and the error state,
+// and split up, each part would need the others' internals.
 #include "forms/xml_reader.h"
 
 #include <algorithm>

@@ -1,40 +1,49 @@
 #include "forms/win32/fonts.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "forms/win32/text.h"
 
 namespace {
 
-// Which installed faces have which character set (DEFAULT_CHARSET: any).
-// A form asks about the same few faces again and again, and the installed
-// fonts do not change while the program runs.
+// Which installed faces have which character sets. A form asks about the
+// same few faces again and again, and the installed fonts do not change
+// while the program runs: each face is enumerated once, with all its sets.
 class TFaceCharsets {
  public:
+  // DEFAULT_CHARSET: whether the face is installed at all.
   bool Has(const wchar_t* face, BYTE charset) {
-    const auto key = std::make_pair(std::wstring(face), charset);
-    if (const auto known = answers_.find(key); known != answers_.end()) return known->second;
-    LOGFONTW wanted{};
-    wanted.lfCharSet = charset;
-    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
-    bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(
-        dc, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
-          *reinterpret_cast<bool*>(result) = true;
-          return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, dc);
-    answers_.emplace(key, found);
-    return found;
+    const std::vector<BYTE>& sets = SetsOf(face);
+    return charset == DEFAULT_CHARSET ? !sets.empty()
+                                      : std::find(sets.begin(), sets.end(), charset) != sets.end();
   }
 
  private:
-  std::map<std::pair<std::wstring, BYTE>, bool> answers_;
+  const std::vector<BYTE>& SetsOf(const wchar_t* face) {
+    const std::wstring name(face);
+    if (const auto known = sets_.find(name); known != sets_.end()) return known->second;
+    // With DEFAULT_CHARSET and a face name, every set of that face is listed.
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    std::vector<BYTE> sets;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        dc, &wanted,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
+          reinterpret_cast<std::vector<BYTE>*>(result)->push_back(font->lfCharSet);
+          return 1;
+        },
+        reinterpret_cast<LPARAM>(&sets), 0);
+    ReleaseDC(nullptr, dc);
+    return sets_.emplace(name, std::move(sets)).first->second;
+  }
+
+  std::map<std::wstring, std::vector<BYTE>> sets_;
 };
 
 TFaceCharsets& FaceCharsets() {

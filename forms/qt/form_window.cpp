@@ -1,9 +1,6 @@
 #include "forms/qt/form_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>

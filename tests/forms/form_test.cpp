@@ -13,6 +13,8 @@
 #include "forms/form.h"
 #include "forms/message_box.h"
 #include "runtime/exceptions.h"
+#include "runtime/executable_path.h"
+#include "runtime/math_library.h"
 
 namespace {
 
@@ -172,6 +174,14 @@ TEST_F(FormOnFakeToolkit, AnExceptionFromAClickReachesTheDisplay) {
   const std::vector<std::string>& calls = toolkit_.application->boxes.calls;
   ASSERT_EQ(calls.size(), 8u);
   EXPECT_EQ(calls[4], "box " + application_.Title() + ": it failed.");
+}
+
+TEST_F(FormOnFakeToolkit, AMathErrorShowsTheNoticeWithTheFileName) {
+  rtl::ReportMathError(1, "pow", -1.0, 0.5, 0.0);
+  EXPECT_EQ(toolkit_.application->boxes.calls,
+            Names({"focus", "windows", "measure 640",
+                   "notice " + FileNameOfPath(ExecutablePath()) + ": pow: DOMAIN error",
+                   "windows back", "focus back"}));
 }
 
 TEST_F(FormOnFakeToolkit, AMissingDescriptionIsReportedByName) {

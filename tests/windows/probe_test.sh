@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows program's start-up show command, the user's decimal separator
-# and the ways the program is ended, under Wine on a virtual X screen of its own, seen through the
-# Windows API by window_probe.exe.
-# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC show|settings|layout|ending
+# The Windows program's start-up show command, the user's decimal separator,
+# its layout, scrolling to the focus and the ways the program is ended, under
+# Wine on a virtual X screen of its own, seen through the Windows API by
+# window_probe.exe.
+# Usage: probe_test.sh WINE_RUN PREFIX window_probe.exe turbcalc.exe OPENBOX_RC
+#        show|settings|layout|scrolling|ending
 set -euo pipefail
 
 wine_run=$1
@@ -124,6 +126,19 @@ Edit 152 168 109 22 ""
 Button 128 208 145 41 "计算"
 LAYOUT
     )" ]] || fail "the layout is not the description's"
+    expect 'exit code: 0'
+    ;;
+  scrolling)
+    # Smaller than the controls need, the window shows scroll bars, and Tab
+    # scrolls each control it reaches into view; enlarged again, the bars go.
+    run_probe scrolling "$exe_path"
+    expect 'small: scroll bars shown'
+    for step in 1 2 3 4 5 6; do
+      grep -qx "tab $step: Edit ".*" in view: yes" "$tmp/probe.log" ||
+        fail "the field reached by Tab $step is not in view"
+    done
+    expect 'tab 7: Button "计算" in view: yes'
+    expect 'large again: scroll bars none'
     expect 'exit code: 0'
     ;;
   ending)

@@ -11,9 +11,18 @@
 //                                   command, then by the end of the session
 //   window_probe box CAPTION        the text of the message box shown with
 //                                   that caption
+//   window_probe scrolling EXE      shrinks the window, then tabs through
+//                                   every field to the button: whether each
+//                                   control with the focus lies in view
+//   window_probe captions SHOT      for each caption of the shown window
+//                                   (group boxes, labels, the button),
+//                                   whether the screenshot SHOT (a binary
+//                                   PGM of the whole screen) shows ink in
+//                                   it and how many missing-glyph boxes
 // The fields are found in the order the form creates them, Edit1 to Edit7.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -352,6 +361,55 @@ int Layout(const std::wstring& exe) {
   return 0;
 }
 
+// The focused window of the program's thread.
+HWND FocusOf(const Program& program) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(program.process.dwThreadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// Whether the program's window shows scroll bars, as the style bits say.
+const char* ScrollBars(HWND main) {
+  return (GetWindowLongW(main, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0 ? "shown" : "none";
+}
+
+int Scrolling(const std::wstring& exe) {
+  Program program = Start(exe, -1);
+  RECT outer;
+  GetWindowRect(program.main, &outer);
+  // Smaller than the controls need both ways (689 x 249 of client area).
+  SetWindowPos(program.main, nullptr, 0, 0, 420, 200, SWP_NOMOVE | SWP_NOZORDER);
+  WaitUntil([&] { return std::string(ScrollBars(program.main)) == "shown"; }, 10);
+  std::printf("small: scroll bars %s\n", ScrollBars(program.main));
+  // Edit1 has the focus; seven Tabs reach the button.
+  for (int step = 1; step <= 7; ++step) {
+    HWND focus = FocusOf(program);
+    if (focus == nullptr) Fail("no focus");
+    PostMessageW(focus, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    PostMessageW(focus, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001));
+    WaitUntil([&] { return FocusOf(program) != focus; }, 10);
+    Sleep(200);
+    HWND now = FocusOf(program);
+    RECT control;
+    GetWindowRect(now, &control);
+    RECT view;
+    GetClientRect(program.main, &view);
+    MapWindowPoints(program.main, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    const bool inside = control.left >= view.left && control.top >= view.top &&
+                        control.right <= view.right && control.bottom <= view.bottom;
+    std::printf("tab %d: %s \"%s\" in view: %s\n", step, Utf8(ClassOf(now)).c_str(),
+                Utf8(TextOf(now)).c_str(), inside ? "yes" : "no");
+  }
+  SetWindowPos(program.main, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  WaitUntil([&] { return std::string(ScrollBars(program.main)) == "none"; }, 10);
+  std::printf("large again: scroll bars %s\n", ScrollBars(program.main));
+  std::fflush(stdout);
+  Close(program);
+  return 0;
+}
+
 // Waits for the program to end by itself and prints its exit code.
 void ExitCodeAfter(Program& program, const char* what) {
   if (WaitForSingleObject(program.process.hProcess, 30000) != WAIT_OBJECT_0) {
@@ -424,6 +482,185 @@ int Box(const std::wstring& caption) {
   return 0;
 }
 
+// A grey screenshot, one byte a pixel.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;
+  int At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+// Reads a binary PGM ("P5", maximum 255), as ImageMagick writes it.
+Image ReadPgm(const std::wstring& path) {
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) Fail("cannot open the screenshot");
+  Image image;
+  int maximum = 0;
+  char magic[3] = {};
+  const bool header =
+      std::fscanf(file, "%2s %d %d %d", magic, &image.width, &image.height, &maximum) == 4 &&
+      std::fgetc(file) != EOF;
+  if (!header || std::string(magic) != "P5" || maximum != 255 || image.width <= 0 ||
+      image.height <= 0) {
+    std::fclose(file);
+    Fail("not a binary 8-bit PGM");
+  }
+  image.pixels.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height));
+  const std::size_t read = std::fread(image.pixels.data(), 1, image.pixels.size(), file);
+  std::fclose(file);
+  if (read != image.pixels.size()) Fail("the screenshot is cut short");
+  return image;
+}
+
+struct Ink {
+  bool any = false;
+  int boxes = 0;
+};
+
+// The ink within `area` of the screen, and how many of its connected
+// strokes are the box a font draws for a character it has no glyph for: a
+// rectangle at least 5 x 9 whose sides (up to 2 pixels thick, anti-aliased)
+// are all there, with nothing inside. No caption's real glyph has that
+// shape at these sizes; a Chinese character without a glyph always does.
+Ink InkIn(const Image& image, RECT area) {
+  area.left = std::max<LONG>(area.left, 0);
+  area.top = std::max<LONG>(area.top, 0);
+  area.right = std::min<LONG>(area.right, image.width);
+  area.bottom = std::min<LONG>(area.bottom, image.height);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  Ink ink;
+  if (width <= 0 || height <= 0) return ink;
+  // Ink is what is a quarter darker than the background, the commonest
+  // grey: the faint edges that anti-aliasing adds would join neighbouring
+  // glyphs into one stroke.
+  int counts[256] = {};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) ++counts[image.At(area.left + x, area.top + y)];
+  }
+  const int background = static_cast<int>(std::max_element(counts, counts + 256) - counts);
+  std::vector<int> mark(static_cast<std::size_t>(width) * height, 0);
+  auto inked = [&](int x, int y) {
+    return image.At(area.left + x, area.top + y) * 4 < background * 3;
+  };
+  auto index = [&](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
+  };
+  int label = 0;
+  for (int y0 = 0; y0 < height; ++y0) {
+    for (int x0 = 0; x0 < width; ++x0) {
+      if (!inked(x0, y0) || mark[index(x0, y0)] != 0) continue;
+      ink.any = true;
+      // One stroke: the inked pixels that touch, corners included.
+      ++label;
+      RECT bound{x0, y0, x0 + 1, y0 + 1};
+      std::vector<POINT> pending{{x0, y0}};
+      mark[index(x0, y0)] = label;
+      while (!pending.empty()) {
+        const POINT p = pending.back();
+        pending.pop_back();
+        bound.left = std::min(bound.left, p.x);
+        bound.top = std::min(bound.top, p.y);
+        bound.right = std::max(bound.right, p.x + 1);
+        bound.bottom = std::max(bound.bottom, p.y + 1);
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int x = p.x + dx;
+            const int y = p.y + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            if (!inked(x, y) || mark[index(x, y)] != 0) continue;
+            mark[index(x, y)] = label;
+            pending.push_back({x, y});
+          }
+        }
+      }
+      const int w = bound.right - bound.left;
+      const int h = bound.bottom - bound.top;
+      if (w < 5 || h < 9) continue;
+      auto ours = [&](int x, int y) { return mark[index(x, y)] == label; };
+      auto rowHas = [&](int y, int from, int to) {  // x in [from, to)
+        for (int x = from; x < to; ++x) {
+          if (ours(x, y)) return true;
+        }
+        return false;
+      };
+      auto columnHas = [&](int x, int from, int to) {  // y in [from, to)
+        for (int y = from; y < to; ++y) {
+          if (ours(x, y)) return true;
+        }
+        return false;
+      };
+      bool box = true;
+      // Left and right sides on every row; top on every column (the
+      // bottom may be cut off by the control's height).
+      for (int y = bound.top; box && y < bound.bottom; ++y) {
+        box = rowHas(y, bound.left, bound.left + 2) && rowHas(y, bound.right - 2, bound.right);
+      }
+      for (int x = bound.left; box && x < bound.right; ++x) {
+        box = columnHas(x, bound.top, bound.top + 2);
+      }
+      // Nothing at all inside, not even another stroke.
+      for (int y = bound.top + 2; box && y < bound.bottom - 2; ++y) {
+        for (int x = bound.left + 2; box && x < bound.right - 2; ++x) box = !inked(x, y);
+      }
+      if (box) ++ink.boxes;
+    }
+  }
+  return ink;
+}
+
+struct Caption {
+  HWND window;
+  std::wstring text;
+  RECT area;
+};
+
+int Captions(const std::wstring& shot) {
+  HWND main = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        if (ClassOf(window) != L"TurbcalcForm" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&main));
+  if (main == nullptr) Fail("no shown main window");
+  std::vector<Caption> captions;
+  EnumChildWindows(
+      main,
+      [](HWND child, LPARAM data) -> BOOL {
+        const std::wstring name = ClassOf(child);
+        if (name != L"Button" && name != L"Static") return TRUE;
+        Caption caption{child, TextOf(child), {}};
+        GetWindowRect(child, &caption.area);
+        reinterpret_cast<std::vector<Caption>*>(data)->push_back(caption);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&captions));
+  const Image image = ReadPgm(shot);
+  for (Caption& caption : captions) {
+    // A group box's title lies above everything inside it.
+    if ((GetWindowLongW(caption.window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+      for (HWND inner = GetWindow(caption.window, GW_CHILD); inner != nullptr;
+           inner = GetWindow(inner, GW_HWNDNEXT)) {
+        RECT area;
+        GetWindowRect(inner, &area);
+        caption.area.bottom = std::min(caption.area.bottom, area.top);
+      }
+    }
+    const Ink ink = InkIn(image, caption.area);
+    std::printf("caption \"%s\": %s, %d missing-glyph boxes\n", Utf8(caption.text).c_str(),
+                ink.any ? "ink" : "no ink", ink.boxes);
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -432,8 +669,11 @@ int main(int argc, char** argv) {
     return Settings(Wide(argv[2]), Wide(argv[3]));
   }
   if (argc == 3 && std::string(argv[1]) == "box") return Box(Wide(argv[2]));
+  if (argc == 3 && std::string(argv[1]) == "captions") return Captions(Wide(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "ending") return Ending(Wide(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "layout") return Layout(Wide(argv[2]));
-  std::fputs("usage: window_probe show|settings|layout|ending|box ...\n", stderr);
+  if (argc == 3 && std::string(argv[1]) == "scrolling") return Scrolling(Wide(argv[2]));
+  std::fputs("usage: window_probe show|settings|layout|scrolling|ending|box|captions ...\n",
+             stderr);
   return 2;
 }

@@ -3,8 +3,12 @@
 # it opens with its caption, takes typed inputs, computes when its button is
 # clicked, shows the result in a field the clipboard can copy, and exits 0
 # when its window is closed.
-# The message boxes' texts are read through the Windows API by window_probe.exe.
+# The message boxes' texts are read through the Windows API by window_probe.exe,
+# and every caption is checked for glyphs a font lacks in a screenshot.
+# With "no-substitute", nothing stands in for the Chinese face the form
+# names, as in a fresh prefix.
 # Usage: window_smoke_test.sh WINE_RUN PREFIX turbcalc.exe OPENBOX_RC window_probe.exe
+#        [no-substitute]
 set -euo pipefail
 
 wine_run=$1
@@ -12,6 +16,7 @@ prefix=$2
 exe=$3
 openbox_rc=$4
 probe=$5
+fonts=${6:-substitute}
 
 title='湍流系数计算'
 wait_s=60 # Wine's first start in a fresh prefix is slow
@@ -43,7 +48,11 @@ done
 # A screen of its own with a window manager on it; the prefix is this
 # test's own, so the font replacement reaches nothing else.
 wl_start_screen "$tmp" "$openbox_rc"
-wl_replace_song_face "$wine_run" "$prefix"
+if [[ $fonts == substitute ]]; then
+  wl_replace_song_face "$wine_run" "$prefix"
+else
+  wl_remove_song_face "$wine_run" "$prefix"
+fi
 
 "$wine_run" "$prefix" "$exe" >"$tmp/app.log" 2>&1 &
 app_pid=$!
@@ -61,6 +70,20 @@ done
 echo "window \"$title\" is shown"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 sleep 1
+
+shots=${TURBCALC_SCREENSHOT_DIR:-$tmp}
+mkdir -p "$shots"
+
+# Every caption is drawn with real glyphs: none shows the box a font draws
+# for a character it lacks.
+import -window root "$shots/windows-captions.png" 2>/dev/null ||
+  fail "no screenshot of the window"
+convert "$shots/windows-captions.png" -colorspace gray -depth 8 "$tmp/captions.pgm"
+"$wine_run" "$prefix" "$probe" captions "$(WINEPREFIX=$prefix winepath -w "$tmp/captions.pgm" 2>/dev/null)" \
+  2>/dev/null | tr -d '\r' >"$tmp/captions.log" || fail "the probe could not read the captions"
+cat "$tmp/captions.log"
+(($(grep -c '^caption ".*": ink, 0 missing-glyph boxes$' "$tmp/captions.log") == 10)) ||
+  fail "not every one of the 10 captions is drawn with real glyphs (fonts: $fonts)"
 
 # The fields' places in the client area: Edit1..Edit3 in the left group,
 # Edit4..Edit7 in the right one.
@@ -155,8 +178,6 @@ xdotool key --delay 50 ctrl+a BackSpace Tab Tab Tab Tab Return
 expect_field 4 0.0383999980986118 "after Enter on the button"
 echo "Edit4 reads $copied after Enter on the button"
 
-shots=${TURBCALC_SCREENSHOT_DIR:-$tmp}
-mkdir -p "$shots"
 import -window root "$shots/windows-window.png" 2>/dev/null || true
 
 # A text that is no number: the exception display, captioned with the

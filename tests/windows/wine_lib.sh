@@ -55,3 +55,13 @@ wl_replace_song_face() {
   "$1" "$2" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ \
     /d 'AR PL SungtiL GB' /f >/dev/null 2>&1 || fail "the font replacement could not be set"
 }
+
+# wl_remove_song_face WINE_RUN PREFIX: nothing in that prefix stands in for
+# the Chinese face, as in a prefix a user has just made.
+wl_remove_song_face() {
+  "$1" "$2" reg delete 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /f >/dev/null 2>&1 ||
+    true
+  if "$1" "$2" reg query 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' >/dev/null 2>&1; then
+    fail "the font replacement could not be removed"
+  fi
+}

@@ -361,13 +361,22 @@ bool HandleFormKeyboard(MSG& message) {
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
   TWin32Form* form = FormOf(root);
   if (form == nullptr) return false;
+  const TShiftState held{(GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                         (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                         (GetKeyState(VK_MENU) & 0x8000) != 0};
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-    const TShiftState held{(GetKeyState(VK_SHIFT) & 0x8000) != 0,
-                           (GetKeyState(VK_CONTROL) & 0x8000) != 0,
-                           (GetKeyState(VK_MENU) & 0x8000) != 0};
     bool moved = false;
     RunEventHandler(nullptr, [&] { moved = form->Tab(held); });
     if (moved) return true;
+  }
+  // Enter is the class library's to decide, not the dialog manager's: it
+  // clicks the focused button alone and does nothing anywhere else.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    const TWin32Control* focused = PeerOf(GetFocus());
+    if (focused != nullptr && EnterClicks(focused->Kind(), held)) {
+      SendMessageW(GetFocus(), BM_CLICK, 0, 0);
+    }
+    return true;
   }
   return IsDialogMessageW(root, &message) != FALSE;
 }

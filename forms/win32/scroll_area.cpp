@@ -1,7 +1,8 @@
 #include "forms/win32/scroll_area.h"
 
-#include <algorithm>
 #include <tuple>
+
+#include "forms/scrolling.h"
 
 namespace {
 
@@ -14,28 +15,30 @@ void TScrollArea::Update() {
   if (updating_) return;
   RECT client;
   GetClientRect(frame_, &client);
+  const LONG_PTR style = GetWindowLongPtrW(frame_, GWL_STYLE);
+  const TSize thickness{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)};
+  // The client area with no bar shown: the shared rule decides both bars.
+  const TSize whole{client.right + ((style & WS_VSCROLL) != 0 ? thickness.width : 0),
+                    client.bottom + ((style & WS_HSCROLL) != 0 ? thickness.height : 0)};
   // Showing the window reports a size again: nothing changed, nothing to do.
-  if (TSize{client.right, client.bottom} == updatedFor_) return;
+  if (whole == updatedFor_) return;
   updating_ = true;
-  for (int pass = 0; pass < 3; ++pass) {
-    for (const auto& [bar, size, page] : {std::tuple{SB_HORZ, extent_.width, client.right},
-                                          std::tuple{SB_VERT, extent_.height, client.bottom}}) {
-      SCROLLINFO info{};
-      info.cbSize = sizeof(info);
-      info.fMask = SIF_RANGE | SIF_PAGE;
-      info.nMin = 0;
-      info.nMax = std::max(size - 1, 0);
-      info.nPage = static_cast<UINT>(std::max<LONG>(page, 0));
-      SetScrollInfo(frame_, bar, &info, TRUE);
-    }
-    RECT after;
-    GetClientRect(frame_, &after);
-    const bool settled = after.right == client.right && after.bottom == client.bottom;
-    client = after;
-    if (settled) break;
+  const TScrollBars bars = AutoScrollBars(extent_, whole, thickness);
+  for (const auto& [bar, shown, size, page] :
+       {std::tuple{SB_HORZ, bars.horizontal, extent_.width, bars.view.width},
+        std::tuple{SB_VERT, bars.vertical, extent_.height, bars.view.height}}) {
+    // A page shorter than the range shows the bar, one as long hides it:
+    // the system then shows exactly the bars the rule chose.
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = shown ? size - 1 : 0;
+    info.nPage = shown ? static_cast<UINT>(page) : 1;
+    SetScrollInfo(frame_, bar, &info, TRUE);
   }
   updating_ = false;
-  updatedFor_ = TSize{client.right, client.bottom};
+  updatedFor_ = whole;
   PlaceSurface();
 }
 

@@ -14,8 +14,8 @@ class TScrollArea {
   TScrollArea(HWND frame, HWND surface, TSize extent)
       : frame_(frame), surface_(surface), extent_(extent) {}
 
-  // The scroll bars for the client area's size now: each shows exactly
-  // while the surface is larger than the client area that way. Called when
+  // The scroll bars for the client area's size now, as AutoScrollBars
+  // chooses them. Called when
   // the frame is made and whenever it is resized.
   void Update();
   // A scroll bar's request (WM_HSCROLL, WM_VSCROLL) for `bar`.
@@ -34,6 +34,6 @@ class TScrollArea {
   HWND surface_;
   TSize extent_;
   bool updating_ = false;
-  // The client size the scroll bars were last set for.
+  // The client size, without bars, the scroll bars were last set for.
   TSize updatedFor_{-1, -1};
 };

@@ -95,11 +95,15 @@ Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::
     flags |= kFloatOverflow | kFloatInexact;
     return Pack(negative, kMaxBiased, kIntegerBit);
   }
-  // Tiny: the significand at the subnormal quantum, then rounded there.
+  // Tininess is decided after rounding, as the unit decides it: a value just
+  // below the smallest normal that rounds up to it at 64 bits (with an
+  // unbounded exponent) is not tiny and raises no underflow.
+  const bool tiny = exponent < 0 || high != ~std::uint64_t{0} || low < kHalf;
+  // The significand at the subnormal quantum, then rounded there.
   ShiftRightJam(high, low, 1 - exponent);
   const bool up = low > kHalf || (low == kHalf && (high & 1) != 0);
   const std::uint64_t significand = high + (up ? 1 : 0);
-  if (low != 0) flags |= kFloatUnderflow | kFloatInexact;
+  if (low != 0) flags |= (tiny ? kFloatUnderflow : 0) | kFloatInexact;
   // A carry into bit 63 makes the smallest normal, biased exponent 1.
   return Pack(negative, (significand & kIntegerBit) != 0 ? 1 : 0, significand);
 }
@@ -260,7 +264,10 @@ float RoundToSingle(Extended value, FloatFlags& flags) {
     return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(exponent) << 23) |
                                 (kept & 0x7FFFFF));
   }
-  // Below the normal range: multiples of 2^-149.
+  // Below the normal range: multiples of 2^-149. Tiny after rounding, as
+  // above: all 24 leading bits set and rounding up reaches 2^-126.
+  const bool tiny = biased < 0 || (u.significand >> 40) != 0xFFFFFF ||
+                    (u.significand & ((std::uint64_t{1} << 40) - 1)) < (std::uint64_t{1} << 39);
   const int shift = 40 + 1 - biased;
   std::uint32_t kept = 0;
   bool up = false;
@@ -275,7 +282,7 @@ float RoundToSingle(Extended value, FloatFlags& flags) {
     up = u.significand > kHalf;  // exactly half goes to the even zero
   }
   kept += up ? 1 : 0;
-  if (inexact) flags |= kFloatUnderflow | kFloatInexact;
+  if (inexact) flags |= (tiny ? kFloatUnderflow : 0) | kFloatInexact;
   // A carry into bit 23 is the smallest normal single, exponent field 1.
   return std::bit_cast<float>(sign | kept);
 }

@@ -100,6 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
              kDE | kUE | kPE},
         Case{"subnormal_back_to_normal", Op::kMultiply, X(0x0000, 0x4000000000000000), kTwo,
              kMinNormal, kDE},
+        // Tininess is decided after rounding: a product just below the
+        // smallest normal that rounds up to it at 64 bits is no underflow.
+        Case{"tiny_product_rounds_to_min_normal", Op::kMultiply, X(0x0000, 0x7FFFFFFFFFFFFFFF),
+             X(0x3FFF, 0x8000000000000001), kMinNormal, kDE | kPE},
+        Case{"negative_tiny_product_rounds_to_min_normal", Op::kMultiply,
+             X(0x8000, 0x7FFFFFFFFFFFFFFF), X(0x3FFF, 0x8000000000000001),
+             X(0x8001, 0x8000000000000000), kDE | kPE},
+        Case{"product_below_min_normal_rounds_up", Op::kMultiply, X(0x0001, 0x8000000000000001),
+             X(0x3FFE, 0xFFFFFFFFFFFFFFFE), kMinNormal, kPE},
+        Case{"negative_product_below_min_normal_rounds_up", Op::kMultiply,
+             X(0x0001, 0x8000000000000001), X(0xBFFE, 0xFFFFFFFFFFFFFFFE),
+             X(0x8001, 0x8000000000000000), kPE},
+        // Exact at 64 bits, so tiny; only the subnormal grid's tie lifts it.
+        Case{"tiny_tie_rounds_up_to_min_normal", Op::kMultiply, kMinNormal,
+             X(0x3FFE, 0xFFFFFFFFFFFFFFFF), kMinNormal, kUE | kPE},
+        Case{"negative_tiny_tie_rounds_up_to_min_normal", Op::kMultiply,
+             X(0x8001, 0x8000000000000000), X(0x3FFE, 0xFFFFFFFFFFFFFFFF),
+             X(0x8001, 0x8000000000000000), kUE | kPE},
+        Case{"product_stays_below_min_normal", Op::kMultiply, X(0x0001, 0x8000000000000001),
+             X(0x3FFE, 0xFFFFFFFFFFFFFFFC), X(0x0000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
+        Case{"negative_product_stays_below_min_normal", Op::kMultiply,
+             X(0x8001, 0x8000000000000001), X(0x3FFE, 0xFFFFFFFFFFFFFFFC),
+             X(0x8000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
         Case{"zero_times_infinity", Op::kMultiply, kZero, kMinusInfinity, kIndefinite, kIE},
         Case{"signed_zero_product", Op::kMultiply, kMinusZero, kThree, kMinusZero, 0},
         Case{"quiet_nan_passes", Op::kMultiply, kQuietNaN, kTwo, kQuietNaN, 0},
@@ -121,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"quotient_overflows", Op::kDivide, kMax, kHalf, kInfinity, kOE | kPE},
         Case{"quotient_underflows", Op::kDivide, kMinNormal, kThree, X(0x0000, 0x2AAAAAAAAAAAAAAB),
              kUE | kPE},
+        // A quotient cannot come closer to the smallest normal than 2^-64
+        // of it, so it stays below and is tiny.
+        Case{"quotient_stays_below_min_normal", Op::kDivide, kMinNormal,
+             X(0x3FFF, 0x8000000000000001), X(0x0000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
+        Case{"negative_quotient_stays_below_min_normal", Op::kDivide, kMinNormal,
+             X(0xBFFF, 0x8000000000000001), X(0x8000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
         Case{"x_minus_x_is_plus_zero", Op::kAdd, kOne, kMinusOne, kZero, 0},
         Case{"minus_zeros", Op::kAdd, kMinusZero, kMinusZero, kMinusZero, 0},
         Case{"mixed_zeros", Op::kAdd, kMinusZero, kZero, kZero, 0},
@@ -138,6 +167,46 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"infinities_cancel", Op::kSubtract, kInfinity, kInfinity, kIndefinite, kIE},
         Case{"nan_keeps_its_sign", Op::kSubtract, kOne, kQuietNaN, kQuietNaN, 0}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.label; });
+
+struct SingleCase {
+  const char* label;
+  Extended value;
+  std::uint32_t bits;
+  FloatFlags flags;
+};
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.label; }
+
+class RoundToSingleTest : public testing::TestWithParam<SingleCase> {};
+
+TEST_P(RoundToSingleTest, ResultAndFlags) {
+  const SingleCase& c = GetParam();
+  FloatFlags flags = 0;
+  EXPECT_EQ(BitsOf(RoundToSingle(c.value, flags)), c.bits);
+  EXPECT_EQ(flags, c.flags);
+}
+
+// Around the smallest normal single, 2^-126: tininess is decided after
+// rounding to 24 bits with an unbounded exponent, as the unit decides it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundToSingleTest,
+    testing::Values(
+        SingleCase{"rounds_to_min_normal", X(0x3F80, 0xFFFFFFFFFFFFFFFF), 0x00800000, kPE},
+        SingleCase{"negative_rounds_to_min_normal", X(0xBF80, 0xFFFFFFFFFFFFFFFF), 0x80800000, kPE},
+        SingleCase{"tie_at_24_bits_rounds_to_min_normal", X(0x3F80, 0xFFFFFF8000000000), 0x00800000,
+                   kPE},
+        // Below the tie at 24 bits the value stays tiny, though the coarser
+        // subnormal grid still rounds it up.
+        SingleCase{"tiny_rounds_up_to_min_normal", X(0x3F80, 0xFFFFFF7FFFFFFFFF), 0x00800000,
+                   kUE | kPE},
+        SingleCase{"negative_tiny_rounds_up_to_min_normal", X(0xBF80, 0xFFFFFF7FFFFFFFFF),
+                   0x80800000, kUE | kPE},
+        SingleCase{"subnormal_tie_rounds_up_to_min_normal", X(0x3F80, 0xFFFFFF0000000000),
+                   0x00800000, kUE | kPE},
+        SingleCase{"subnormal_tie_stays_below", X(0xBF80, 0xFFFFFD0000000000), 0x807FFFFE,
+                   kUE | kPE},
+        SingleCase{"exact_subnormal", X(0x3F80, 0xFFFFFC0000000000), 0x007FFFFE, 0},
+        SingleCase{"exact_min_normal", X(0x3F81, 0x8000000000000000), 0x00800000, 0}),
+    [](const testing::TestParamInfo<SingleCase>& info) { return info.param.label; });
 
 TEST(ExtendedWidening, SinglesAndDoublesExactly) {
   EXPECT_EQ(Extended::FromSingle(1.0f), kOne);

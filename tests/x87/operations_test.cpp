@@ -153,4 +153,58 @@ TEST(PortableAgainstX87, RoundToSingle) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Results at the bottom of the normal range, where the unit decides
+// tininess after rounding: products and quotients of operands next to the
+// smallest normal and next to 1, and stores of values next to 2^-126. The
+// random pairs above almost never carry out of an all-ones significand
+// exactly there.
+TEST(PortableAgainstX87, TinyResultsNextToTheSmallestNormal) {
+  std::vector<Extended> tiny;
+  std::vector<Extended> nearOne;
+  for (std::uint64_t k = 0; k < 64; ++k) {
+    for (const std::uint16_t sign : {std::uint16_t{0}, Extended::kSignBit}) {
+      tiny.push_back(Extended::FromBits(sign, 0x7FFFFFFFFFFFFFFF - k));
+      tiny.push_back(Extended::FromBits(sign | 1, 0x8000000000000000 + k));
+      tiny.push_back(Extended::FromBits(sign | 1, 0xFFFFFFFFFFFFFFFF - k));
+      nearOne.push_back(Extended::FromBits(sign | 0x3FFF, 0x8000000000000000 + k));
+      nearOne.push_back(Extended::FromBits(sign | 0x3FFE, 0xFFFFFFFFFFFFFFFF - k));
+    }
+  }
+  int mismatches = 0;
+  for (const Pair& op : kOperations) {
+    for (const Extended& a : tiny) {
+      for (const Extended& b : nearOne) {
+        FloatFlags portableFlags = 0;
+        FloatFlags unitFlags = 0;
+        const Extended mine = op.portable(a, b, portableFlags);
+        const Extended unit = op.unit(a, b, unitFlags);
+        if ((mine != unit || portableFlags != unitFlags) && ++mismatches <= 10) {
+          ADD_FAILURE() << op.name << " " << ExtendedText(a) << ", " << ExtendedText(b)
+                        << ": portable " << ExtendedText(mine) << " flags " << portableFlags
+                        << ", x87 " << ExtendedText(unit) << " flags " << unitFlags;
+        }
+      }
+    }
+  }
+  for (std::uint64_t k = 0; k < 4096; ++k) {
+    for (const std::uint16_t signExponent : {0x3F80, 0xBF80, 0x3F81, 0xBF81}) {
+      // Significands next to all ones, and next to the 24-bit ties.
+      for (const std::uint64_t s :
+           {~std::uint64_t{0} - k, 0xFFFFFF8000000000 - 2048 + k, 0xFFFFFF0000000000 - 2048 + k,
+            0xFFFFFE0000000000 - 2048 + k, 0x8000000000000000 + k}) {
+        const Extended a = Extended::FromBits(static_cast<std::uint16_t>(signExponent), s);
+        FloatFlags portableFlags = 0;
+        FloatFlags unitFlags = 0;
+        const auto mine = std::bit_cast<std::uint32_t>(RoundToSingle(a, portableFlags));
+        const auto unit = std::bit_cast<std::uint32_t>(x87::RoundToSingle(a, unitFlags));
+        if ((mine != unit || portableFlags != unitFlags) && ++mismatches <= 10) {
+          ADD_FAILURE() << ExtendedText(a) << ": portable " << std::hex << mine << " flags "
+                        << portableFlags << ", x87 " << unit << " flags " << unitFlags;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace

@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& text : fields.outputs) {
     // The longest text of a single: "-1.40129846432482E-45".
     if (text.size() > 21) Fail("output text longer than 21", fields);
-    Extended value;
+    rtl::Extended value;
     if (!IsSpecialText(text) && !TextToExtended(text, value, separator)) {
       Fail("an output text is not readable as a number", fields);
     }

@@ -6,10 +6,8 @@
 #include "runtime/exp_log_tables.h"
 #include "runtime/wide_integer.h"
 
-namespace rtl::detail {
+namespace rtl {
 namespace {
-
-using wide::U128;
 
 // Two's-complement 128-bit steps on the two limbs.
 constexpr U128 Add(U128 a, U128 b) {
@@ -20,7 +18,7 @@ constexpr U128 Subtract(U128 a, U128 b) {
   return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
 }
 constexpr bool IsNegative(U128 a) { return (a.high >> 63) != 0; }
-constexpr U128 FromWide(Wide w) { return {w.high, w.low}; }
+constexpr U128 FromWide(U128 w) { return {w.high, w.low}; }
 
 // All ones for true. The signs of the arguments are random in a run of the
 // calculation, so they select with masks rather than branches.
@@ -45,13 +43,13 @@ constexpr U128 ShiftRightSigned(U128 a, int count) {
 }
 
 constexpr std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t b) {
-  return wide::Multiply(a, b).high;
+  return Multiply64To128(a, b).high;
 }
 
 // 2^64 / k, the series' coefficients 1/k at 64 fraction bits.
 constexpr std::uint64_t Reciprocal(std::uint64_t k) {
   std::uint64_t remainder = 0;
-  return wide::DividePortable(1, 0, k, remainder);
+  return Divide128By64Portable(1, 0, k, remainder);
 }
 
 // (a * b) / 2^127 for two values of [1, 2) with 127 fraction bits, short by
@@ -59,9 +57,9 @@ constexpr std::uint64_t Reciprocal(std::uint64_t k) {
 // are left out); a product that would reach 2 gives the largest value below
 // it.
 inline U128 MultiplyFraction(U128 a, U128 b) {
-  const U128 hh = wide::Multiply(a.high, b.high);
-  const std::uint64_t hl = wide::Multiply(a.high, b.low).high;
-  const std::uint64_t lh = wide::Multiply(a.low, b.high).high;
+  const U128 hh = Multiply64To128(a.high, b.high);
+  const std::uint64_t hl = Multiply64To128(a.high, b.low).high;
+  const std::uint64_t lh = Multiply64To128(a.low, b.high).high;
   const U128 top = Add(Add(hh, {0, hl}), {0, lh});  // the product / 2^128
   if (IsNegative(top)) return {~std::uint64_t{0}, ~std::uint64_t{0}};
   return ShiftLeft(top, 1);
@@ -106,7 +104,7 @@ U128 LogOfNearOne(std::uint64_t a) {
   const std::uint64_t sign = MaskOf((a >> 63) != 0);
   const std::uint64_t m = (a ^ sign) - sign;  // |u| 2^63 < 2^55.2
 
-  const U128 square = wide::Multiply(m, m);      // u^2 2^126, exact
+  const U128 square = Multiply64To128(m, m);     // u^2 2^126, exact
   const U128 halfSquare = ShiftLeft(square, 7);  // u^2/2 2^134
   // The rest on 64-bit fixed point: v 2^78, v^2 2^92, the coefficients
   // 2^64; A and B as (c1 + c2 v) + v^2 (c3 + c4 v).
@@ -122,10 +120,10 @@ U128 LogOfNearOne(std::uint64_t a) {
   const std::uint64_t evenHigh = kEighth + (MultiplyHigh(v78, kTenth) >> 14);
   const std::uint64_t odd = oddLow + (MultiplyHigh(v92, oddHigh) >> 28);
   const std::uint64_t even = evenLow + (MultiplyHigh(v92, evenHigh) >> 28);
-  const std::uint64_t vA = MultiplyHigh(v78, odd);           // v A(v) 2^78
-  const std::uint64_t vB = MultiplyHigh(v78, even);          // v B(v) 2^78
-  const U128 uvA = ShiftRight(wide::Multiply(m, vA), 7);     // |u| v A(v) 2^134
-  const U128 vvB = ShiftRight(wide::Multiply(v78, vB), 22);  // v^2 B(v) 2^134
+  const std::uint64_t vA = MultiplyHigh(v78, odd);            // v A(v) 2^78
+  const std::uint64_t vB = MultiplyHigh(v78, even);           // v B(v) 2^78
+  const U128 uvA = ShiftRight(Multiply64To128(m, vA), 7);     // |u| v A(v) 2^134
+  const U128 vvB = ShiftRight(Multiply64To128(v78, vB), 22);  // v^2 B(v) 2^134
 
   // Times 1 + delta, delta = ln2_64 / ln 2 - 1 < 2^-64, applied to u - u^2/2
   // alone: what it would add to the rest is below 2^-82 of the sum.
@@ -169,7 +167,7 @@ Extended Logarithm(double x) {
 
   // The sum at 2^-117: k ln2_64, |k| ln2_64 < 2^74, times 2^53; the
   // unsigned product of k's two's complement, less 2^64 ln2_64 for k < 0.
-  U128 sum = wide::Multiply(static_cast<std::uint64_t>(k), kLn2Significand);
+  U128 sum = Multiply64To128(static_cast<std::uint64_t>(k), kLn2Significand);
   sum.high -= MaskOf(k < 0) & kLn2Significand;
   sum = Add(ShiftLeft(sum, 53), FromWide(entry.minusLog));
   sum = Add(sum, ShiftRightSigned(nearOne, 17));
@@ -193,8 +191,8 @@ Extended Exponential(Extended z) {
 
   // w 2^128 = s log2e 2^127 >> (62 - exponent), s the significand of z;
   // 53 <= 62 - exponent <= 127.
-  const U128 high = wide::Multiply(z.Significand(), kLog2E.high);
-  const U128 low = wide::Multiply(z.Significand(), kLog2E.low);
+  const U128 high = Multiply64To128(z.Significand(), kLog2E.high);
+  const U128 low = Multiply64To128(z.Significand(), kLog2E.low);
   const std::uint64_t p0 = low.low;
   std::uint64_t p1 = low.high + high.low;
   std::uint64_t p2 = high.high + (p1 < low.high ? 1 : 0);
@@ -219,9 +217,9 @@ Extended Exponential(Extended z) {
   const auto fine = static_cast<int>((fraction.high >> 52) & 63);
   const U128 r = {fraction.high & kFractionMask, fraction.low};  // r 2^128 < 2^116
   // t 2^128 = r ln2 2^128 >> 128, short by at most two units.
-  U128 t = wide::Multiply(r.high, kLn2.high);
-  t = Add(t, {0, wide::Multiply(r.high, kLn2.low).high});
-  t = Add(t, {0, wide::Multiply(r.low, kLn2.high).high});
+  U128 t = Multiply64To128(r.high, kLn2.high);
+  t = Add(t, {0, Multiply64To128(r.high, kLn2.low).high});
+  t = Add(t, {0, Multiply64To128(r.low, kLn2.high).high});
 
   const std::uint64_t t76 = (t.high << 12) | (t.low >> 52);
   const std::uint64_t square88 = MultiplyHigh(t76, t76);
@@ -250,4 +248,4 @@ Extended Exponential(Extended z) {
   return Extended::FromBits(static_cast<std::uint16_t>(Extended::kBias + n), significand);
 }
 
-}  // namespace rtl::detail
+}  // namespace rtl

@@ -6,7 +6,7 @@
 
 #include "runtime/extended.h"
 
-namespace rtl::detail {
+namespace rtl {
 
 // ln x formed as ln 2 * log2 x with the unit's 64-bit ln 2 (as fyl2x does
 // with fldln2 loaded), rounded to a 64-bit significand; x finite and > 0.
@@ -21,4 +21,4 @@ Extended ScaledLogarithm(double x, double y);
 // nearly always the nearest value); exactly 1 for z = 0.
 Extended Exponential(Extended z);
 
-}  // namespace rtl::detail
+}  // namespace rtl

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-namespace {
+namespace rtl {
 
-using extended_detail::kHalf;
+namespace {
 
 constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
 constexpr int kMaxBiased = Extended::kExponentMask;
@@ -85,8 +85,6 @@ void ShiftRightJam(std::uint64_t& high, std::uint64_t& low, int count) {
 
 }  // namespace
 
-namespace extended_detail {
-
 Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
                           FloatFlags& flags) {
   if (exponent >= 1) {
@@ -160,8 +158,6 @@ Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags) {
   return DivideUnpacked(negative, ua.exponent, ua.significand, ub.exponent, ub.significand, flags);
 }
 
-}  // namespace extended_detail
-
 Extended Add(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
     if (a.IsUnsupported() || b.IsUnsupported()) return Invalid(flags);
@@ -177,7 +173,7 @@ Extended Add(Extended a, Extended b, FloatFlags& flags) {
     if (a.IsZero() || b.IsZero()) {
       // The other operand, repacked: a pseudo-denormal comes back normal.
       const Unpacked u = Unpack(a.IsZero() ? b : a, flags);
-      return extended_detail::RoundPack(u.negative, u.exponent, u.significand, 0, flags);
+      return RoundPack(u.negative, u.exponent, u.significand, 0, flags);
     }
   }
   Unpacked big = Unpack(a, flags);
@@ -202,7 +198,7 @@ Extended Add(Extended a, Extended b, FloatFlags& flags) {
       sumHigh |= kIntegerBit;
       ++exponent;
     }
-    return extended_detail::RoundPack(big.negative, exponent, sumHigh, sumLow, flags);
+    return RoundPack(big.negative, exponent, sumHigh, sumLow, flags);
   }
 
   // Different signs: |big| - |small| >= 0, and zero only for equal values,
@@ -218,7 +214,7 @@ Extended Add(Extended a, Extended b, FloatFlags& flags) {
     diffHigh = (diffHigh << shift) | (diffLow >> (64 - shift));
     diffLow <<= shift;
   }
-  return extended_detail::RoundPack(big.negative, exponent - shift, diffHigh, diffLow, flags);
+  return RoundPack(big.negative, exponent - shift, diffHigh, diffLow, flags);
 }
 
 Extended Subtract(Extended a, Extended b, FloatFlags& flags) {
@@ -286,3 +282,5 @@ float RoundToSingle(Extended value, FloatFlags& flags) {
   // A carry into bit 23 is the smallest normal single, exponent field 1.
   return std::bit_cast<float>(sign | kept);
 }
+
+}  // namespace rtl

@@ -15,6 +15,8 @@
 
 #include "runtime/wide_integer.h"
 
+namespace rtl {
+
 // Exception flags of an operation, ORed into the caller's set.
 using FloatFlags = unsigned;
 inline constexpr FloatFlags kFloatInvalid = 0x01;
@@ -161,8 +163,6 @@ constexpr double WidenToDouble(float value) {
 // The fast paths: normal operands and normal results, inline; everything
 // else goes to the out-of-line code in extended.cpp.
 
-namespace extended_detail {
-
 inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
 // Rounds sign, biased exponent and the 128 bits high:low (bit 63 of high
@@ -198,7 +198,7 @@ inline Extended RoundPack(bool negative, int exponent, std::uint64_t high, std::
 // set, biased exponents that may lie below 1 (normalised subnormals).
 inline Extended MultiplyUnpacked(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
                                  FloatFlags& flags) {
-  wide::U128 p = wide::Multiply(sa, sb);
+  U128 p = Multiply64To128(sa, sb);
   int exponent = ea + eb - Extended::kBias;
   if ((p.high >> 63) != 0) {
     ++exponent;
@@ -215,9 +215,9 @@ inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, 
   std::uint64_t remainder = 0;
   std::uint64_t quotient;
   if (sa >= sb) {
-    quotient = wide::Divide(sa >> 1, sa << 63, sb, remainder);
+    quotient = Divide128By64(sa >> 1, sa << 63, sb, remainder);
   } else {
-    quotient = wide::Divide(sa, 0, sb, remainder);
+    quotient = Divide128By64(sa, 0, sb, remainder);
     --exponent;
   }
   // The remainder only says where the rest lies against one half.
@@ -229,22 +229,20 @@ inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, 
   return RoundPack(negative, exponent, quotient, low, flags);
 }
 
-}  // namespace extended_detail
-
 inline Extended Multiply(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
-    return extended_detail::MultiplySpecial(a, b, flags);
+    return MultiplySpecial(a, b, flags);
   }
-  return extended_detail::MultiplyUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(),
-                                           a.Significand(), b.BiasedExponent(), b.Significand(),
-                                           flags);
+  return MultiplyUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(), a.Significand(),
+                          b.BiasedExponent(), b.Significand(), flags);
 }
 
 inline Extended Divide(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
-    return extended_detail::DivideSpecial(a, b, flags);
+    return DivideSpecial(a, b, flags);
   }
-  return extended_detail::DivideUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(),
-                                         a.Significand(), b.BiasedExponent(), b.Significand(),
-                                         flags);
+  return DivideUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(), a.Significand(),
+                        b.BiasedExponent(), b.Significand(), flags);
 }
+
+}  // namespace rtl

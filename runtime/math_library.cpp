@@ -7,6 +7,7 @@
 
 #include "runtime/exp_log.h"
 
+namespace rtl {
 namespace {
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
@@ -87,20 +88,18 @@ bool BeyondExpLimit(const Extended& z) {
 // reports carry the caller's arguments.
 Extended PowOfMagnitude(double x, double y, bool negate) {
   const double magnitude = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit);
-  const Extended z = rtl::detail::ScaledLogarithm(magnitude, y);
+  const Extended z = rtl::ScaledLogarithm(magnitude, y);
   if (BeyondExpLimit(z)) {
     if (!z.Negative()) {
       return Report(rtl::kMathOverflow, x, y, negate ? kMinusInfinity : kInfinity);
     }
     return Report(rtl::kMathUnderflow, x, y, std::bit_cast<double>(negate ? kSignBit : 0));
   }
-  const Extended result = rtl::detail::Exponential(z);
+  const Extended result = rtl::Exponential(z);
   return negate ? result.Negated() : result;
 }
 
 }  // namespace
-
-namespace rtl {
 
 const char* MathErrorKindName(int kind) {
   static constexpr const char* kNames[] = {"DOMAIN",    "SING",  "OVERFLOW",
@@ -171,5 +170,5 @@ Extended pow(double x, double y) {
 }  // namespace rtl
 
 void SetMathErrorNotice(std::function<void(const std::string& text)> notice) {
-  Notice() = std::move(notice);
+  rtl::Notice() = std::move(notice);
 }

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace wide {
+namespace rtl {
 
 struct U128 {
   std::uint64_t high;
@@ -15,7 +15,7 @@ struct U128 {
 };
 
 // Portable forms, on 32-bit halves.
-constexpr U128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
+constexpr U128 Multiply64To128Portable(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
   const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
   const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
@@ -27,8 +27,8 @@ constexpr U128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
 // the remainder goes to `remainder`. Shift-and-subtract on the normalised
 // divisor, two 32-bit quotient digits (the method of Hacker's Delight,
 // divlu).
-constexpr std::uint64_t DividePortable(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                       std::uint64_t& remainder) {
+constexpr std::uint64_t Divide128By64Portable(std::uint64_t high, std::uint64_t low,
+                                              std::uint64_t divisor, std::uint64_t& remainder) {
   int shift = 0;
   while ((divisor << shift) >> 63 == 0) ++shift;
   const std::uint64_t d = divisor << shift;
@@ -60,27 +60,29 @@ constexpr std::uint64_t DividePortable(std::uint64_t high, std::uint64_t low, st
 #if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 NativeU128;
 
-constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) {
+constexpr U128 Multiply64To128(std::uint64_t a, std::uint64_t b) {
   const NativeU128 p = static_cast<NativeU128>(a) * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 }
 
-constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                               std::uint64_t& remainder) {
+constexpr std::uint64_t Divide128By64(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                      std::uint64_t& remainder) {
   const NativeU128 n = (static_cast<NativeU128>(high) << 64) | low;
   const auto quotient = static_cast<std::uint64_t>(n / divisor);
   remainder = low - quotient * divisor;  // exact modulo 2^64
   return quotient;
 }
 #else
-constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) { return MultiplyPortable(a, b); }
-constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                               std::uint64_t& remainder) {
-  return DividePortable(high, low, divisor, remainder);
+constexpr U128 Multiply64To128(std::uint64_t a, std::uint64_t b) {
+  return Multiply64To128Portable(a, b);
+}
+constexpr std::uint64_t Divide128By64(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                      std::uint64_t& remainder) {
+  return Divide128By64Portable(high, low, divisor, remainder);
 }
 #endif
 
 // Leading zero bits of a non-zero value.
 constexpr int LeadingZeros(std::uint64_t x) { return std::countl_zero(x); }
 
-}  // namespace wide
+}  // namespace rtl

@@ -298,10 +298,10 @@ std::vector<std::string> ReferenceLog(const TTurbulenceInput& input, std::string
   try {
     const TTurbulenceResult r = ComputeTurbulence(input);
     kind = "done";
-    log.push_back("set Edit4 " + ExtendedToText(Extended::FromSingle(r.KineticEnergy), '.'));
-    log.push_back("set Edit5 " + ExtendedToText(Extended::FromSingle(r.Dissipation), '.'));
-    log.push_back("set Edit6 " + ExtendedToText(Extended::FromSingle(r.Intensity), '.'));
-    log.push_back("set Edit7 " + ExtendedToText(Extended::FromSingle(r.Reynolds), '.'));
+    log.push_back("set Edit4 " + ExtendedToText(rtl::Extended::FromSingle(r.KineticEnergy), '.'));
+    log.push_back("set Edit5 " + ExtendedToText(rtl::Extended::FromSingle(r.Dissipation), '.'));
+    log.push_back("set Edit6 " + ExtendedToText(rtl::Extended::FromSingle(r.Intensity), '.'));
+    log.push_back("set Edit7 " + ExtendedToText(rtl::Extended::FromSingle(r.Reynolds), '.'));
   } catch (const Exception& e) {
     kind = KindOf(e);
   }

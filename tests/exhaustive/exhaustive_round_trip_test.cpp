@@ -50,8 +50,8 @@ TSweep SweepFromEnvironment() {
 bool RoundTrips(std::uint32_t bits, std::string& text, std::uint32_t& backBits) {
   float single;
   std::memcpy(&single, &bits, sizeof single);
-  text = ExtendedToText(Extended::FromSingle(single), '.');
-  Extended value;
+  text = ExtendedToText(rtl::Extended::FromSingle(single), '.');
+  rtl::Extended value;
   if (!TextToExtended(text, value, '.')) {
     backBits = 0xFFFFFFFFu;
     return false;

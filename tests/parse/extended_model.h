@@ -51,7 +51,7 @@ class ExtendedModel {
   mpfr_t& x() { return x_; }
 
   // x = the magnitude of a finite extended value, from its bits.
-  void Set(const Extended& value) {
+  void Set(const rtl::Extended& value) {
     const int biased = value.BiasedExponent();
     mpfr_set_uj_2exp(x_, value.Significand(), (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
   }
@@ -75,12 +75,12 @@ class ExtendedModel {
   }
 
   // x as an extended value with the given sign; nullopt when x is infinite.
-  std::optional<Extended> Value(bool negative) const { return ValueOf(x_, negative); }
+  std::optional<rtl::Extended> Value(bool negative) const { return ValueOf(x_, negative); }
 
-  static std::optional<Extended> ValueOf(const mpfr_t value, bool negative) {
+  static std::optional<rtl::Extended> ValueOf(const mpfr_t value, bool negative) {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (mpfr_inf_p(value)) return std::nullopt;
-    if (mpfr_zero_p(value)) return Extended::FromBits(sign, 0);
+    if (mpfr_zero_p(value)) return rtl::Extended::FromBits(sign, 0);
     mpz_t z;
     mpz_init(z);
     const long e = mpfr_get_z_2exp(z, value);  // value = z * 2^e, z of 64 bits
@@ -93,7 +93,7 @@ class ExtendedModel {
       significand >>= 1 - biased;  // the bits shifted out are zero after Settle
       biased = 0;
     }
-    return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), significand);
+    return rtl::Extended::FromBits(static_cast<std::uint16_t>(sign | biased), significand);
   }
 
   const mpfr_t& Low(int i) const { return low_[i]; }

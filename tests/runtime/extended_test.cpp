@@ -17,36 +17,36 @@
 
 namespace {
 
-Extended X(std::uint16_t signExponent, std::uint64_t significand) {
-  return Extended::FromBits(signExponent, significand);
+rtl::Extended X(std::uint16_t signExponent, std::uint64_t significand) {
+  return rtl::Extended::FromBits(signExponent, significand);
 }
 
-const Extended kOne = X(0x3FFF, 0x8000000000000000);
-const Extended kMinusOne = X(0xBFFF, 0x8000000000000000);
-const Extended kOneAndAHalf = X(0x3FFF, 0xC000000000000000);
-const Extended kTwo = X(0x4000, 0x8000000000000000);
-const Extended kThree = X(0x4000, 0xC000000000000000);
-const Extended kHalf = X(0x3FFE, 0x8000000000000000);
-const Extended kMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFF);
-const Extended kMinNormal = X(0x0001, 0x8000000000000000);
-const Extended kMinSubnormal = X(0x0000, 0x0000000000000001);
-const Extended kZero = X(0x0000, 0);
-const Extended kMinusZero = X(0x8000, 0);
-const Extended kInfinity = X(0x7FFF, 0x8000000000000000);
-const Extended kMinusInfinity = X(0xFFFF, 0x8000000000000000);
-const Extended kQuietNaN = X(0x7FFF, 0xC000000000001234);
-const Extended kSignallingNaN = X(0x7FFF, 0x8000000000001234);
-const Extended kIndefinite = X(0xFFFF, 0xC000000000000000);
+const rtl::Extended kOne = X(0x3FFF, 0x8000000000000000);
+const rtl::Extended kMinusOne = X(0xBFFF, 0x8000000000000000);
+const rtl::Extended kOneAndAHalf = X(0x3FFF, 0xC000000000000000);
+const rtl::Extended kTwo = X(0x4000, 0x8000000000000000);
+const rtl::Extended kThree = X(0x4000, 0xC000000000000000);
+const rtl::Extended kHalf = X(0x3FFE, 0x8000000000000000);
+const rtl::Extended kMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+const rtl::Extended kMinNormal = X(0x0001, 0x8000000000000000);
+const rtl::Extended kMinSubnormal = X(0x0000, 0x0000000000000001);
+const rtl::Extended kZero = X(0x0000, 0);
+const rtl::Extended kMinusZero = X(0x8000, 0);
+const rtl::Extended kInfinity = X(0x7FFF, 0x8000000000000000);
+const rtl::Extended kMinusInfinity = X(0xFFFF, 0x8000000000000000);
+const rtl::Extended kQuietNaN = X(0x7FFF, 0xC000000000001234);
+const rtl::Extended kSignallingNaN = X(0x7FFF, 0x8000000000001234);
+const rtl::Extended kIndefinite = X(0xFFFF, 0xC000000000000000);
 
 enum class Op { kMultiply, kDivide, kAdd, kSubtract };
 
 struct Case {
   const char* label;
   Op op;
-  Extended a;
-  Extended b;
-  Extended result;
-  FloatFlags flags;
+  rtl::Extended a;
+  rtl::Extended b;
+  rtl::Extended result;
+  rtl::FloatFlags flags;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
@@ -54,32 +54,32 @@ class ExtendedOperationTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ExtendedOperationTest, ResultAndFlags) {
   const Case& c = GetParam();
-  FloatFlags flags = 0;
-  Extended result;
+  rtl::FloatFlags flags = 0;
+  rtl::Extended result;
   switch (c.op) {
     case Op::kMultiply:
-      result = Multiply(c.a, c.b, flags);
+      result = rtl::Multiply(c.a, c.b, flags);
       break;
     case Op::kDivide:
-      result = Divide(c.a, c.b, flags);
+      result = rtl::Divide(c.a, c.b, flags);
       break;
     case Op::kAdd:
-      result = Add(c.a, c.b, flags);
+      result = rtl::Add(c.a, c.b, flags);
       break;
     case Op::kSubtract:
-      result = Subtract(c.a, c.b, flags);
+      result = rtl::Subtract(c.a, c.b, flags);
       break;
   }
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(flags, c.flags);
 }
 
-constexpr FloatFlags kIE = kFloatInvalid;
-constexpr FloatFlags kDE = kFloatDenormal;
-constexpr FloatFlags kZE = kFloatZeroDivide;
-constexpr FloatFlags kOE = kFloatOverflow;
-constexpr FloatFlags kUE = kFloatUnderflow;
-constexpr FloatFlags kPE = kFloatInexact;
+constexpr rtl::FloatFlags kIE = rtl::kFloatInvalid;
+constexpr rtl::FloatFlags kDE = rtl::kFloatDenormal;
+constexpr rtl::FloatFlags kZE = rtl::kFloatZeroDivide;
+constexpr rtl::FloatFlags kOE = rtl::kFloatOverflow;
+constexpr rtl::FloatFlags kUE = rtl::kFloatUnderflow;
+constexpr rtl::FloatFlags kPE = rtl::kFloatInexact;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtendedOperationTest,
@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SingleCase {
   const char* label;
-  Extended value;
+  rtl::Extended value;
   std::uint32_t bits;
-  FloatFlags flags;
+  rtl::FloatFlags flags;
 };
 void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.label; }
 
@@ -180,8 +180,8 @@ class RoundToSingleTest : public testing::TestWithParam<SingleCase> {};
 
 TEST_P(RoundToSingleTest, ResultAndFlags) {
   const SingleCase& c = GetParam();
-  FloatFlags flags = 0;
-  EXPECT_EQ(BitsOf(RoundToSingle(c.value, flags)), c.bits);
+  rtl::FloatFlags flags = 0;
+  EXPECT_EQ(BitsOf(rtl::RoundToSingle(c.value, flags)), c.bits);
   EXPECT_EQ(flags, c.flags);
 }
 
@@ -209,24 +209,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SingleCase>& info) { return info.param.label; });
 
 TEST(ExtendedWidening, SinglesAndDoublesExactly) {
-  EXPECT_EQ(Extended::FromSingle(1.0f), kOne);
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x00000001u)), X(0x3F6A, 0x8000000000000000));
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x807FFFFFu)), X(0xBF80, 0xFFFFFE0000000000));
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0x7F7FFFFFu)), X(0x407E, 0xFFFFFF0000000000));
-  EXPECT_EQ(Extended::FromSingle(std::bit_cast<float>(0xFFC02400u)), X(0xFFFF, 0xC024000000000000));
-  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{1})),
-            X(0x3BCD, 0x8000000000000000));
-  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0xFFF8048000000000})),
+  EXPECT_EQ(rtl::Extended::FromSingle(1.0f), kOne);
+  EXPECT_EQ(rtl::Extended::FromSingle(std::bit_cast<float>(0x00000001u)),
+            X(0x3F6A, 0x8000000000000000));
+  EXPECT_EQ(rtl::Extended::FromSingle(std::bit_cast<float>(0x807FFFFFu)),
+            X(0xBF80, 0xFFFFFE0000000000));
+  EXPECT_EQ(rtl::Extended::FromSingle(std::bit_cast<float>(0x7F7FFFFFu)),
+            X(0x407E, 0xFFFFFF0000000000));
+  EXPECT_EQ(rtl::Extended::FromSingle(std::bit_cast<float>(0xFFC02400u)),
             X(0xFFFF, 0xC024000000000000));
-  EXPECT_EQ(Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0x3FC47AE147AE147B})),
+  EXPECT_EQ(rtl::Extended::FromDouble(std::bit_cast<double>(std::uint64_t{1})),
+            X(0x3BCD, 0x8000000000000000));
+  EXPECT_EQ(rtl::Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0xFFF8048000000000})),
+            X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(rtl::Extended::FromDouble(std::bit_cast<double>(std::uint64_t{0x3FC47AE147AE147B})),
             X(0x3FFC, 0xA3D70A3D70A3D800));
-  EXPECT_EQ(Extended::FromInteger(10), X(0x4002, 0xA000000000000000));
-  EXPECT_EQ(Extended::FromInteger(~std::uint64_t{0}), X(0x403E, 0xFFFFFFFFFFFFFFFF));
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x00000001u))),
+  EXPECT_EQ(rtl::Extended::FromInteger(10), X(0x4002, 0xA000000000000000));
+  EXPECT_EQ(rtl::Extended::FromInteger(~std::uint64_t{0}), X(0x403E, 0xFFFFFFFFFFFFFFFF));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(rtl::WidenToDouble(std::bit_cast<float>(0x00000001u))),
             std::uint64_t{0x36A0000000000000});
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x80000000u))),
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(rtl::WidenToDouble(std::bit_cast<float>(0x80000000u))),
             std::uint64_t{0x8000000000000000});
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(WidenToDouble(std::bit_cast<float>(0x3E23D70Au))),
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(rtl::WidenToDouble(std::bit_cast<float>(0x3E23D70Au))),
             std::uint64_t{0x3FC47AE140000000});
 }
 
@@ -237,25 +241,25 @@ TEST(WideInteger, PortableFormsAgreeWithTheCompilers) {
     std::uint64_t b = random();
     if (i % 3 == 0) a >>= random() % 64;
     if (i % 5 == 0) b = ~std::uint64_t{0} - (random() % 4);
-    const wide::U128 p = wide::Multiply(a, b);
-    const wide::U128 q = wide::MultiplyPortable(a, b);
+    const rtl::U128 p = rtl::Multiply64To128(a, b);
+    const rtl::U128 q = rtl::Multiply64To128Portable(a, b);
     ASSERT_EQ(p.high, q.high) << a << " * " << b;
     ASSERT_EQ(p.low, q.low) << a << " * " << b;
     if (b == 0) continue;
     const std::uint64_t high = random() % b;
     std::uint64_t r1 = 0;
     std::uint64_t r2 = 0;
-    ASSERT_EQ(wide::Divide(high, a, b, r1), wide::DividePortable(high, a, b, r2))
+    ASSERT_EQ(rtl::Divide128By64(high, a, b, r1), rtl::Divide128By64Portable(high, a, b, r2))
         << high << ":" << a << " / " << b;
     ASSERT_EQ(r1, r2);
   }
-  const wide::U128 top = wide::MultiplyPortable(~std::uint64_t{0}, ~std::uint64_t{0});
+  const rtl::U128 top = rtl::Multiply64To128Portable(~std::uint64_t{0}, ~std::uint64_t{0});
   EXPECT_EQ(top.high, 0xFFFFFFFFFFFFFFFEu);
   EXPECT_EQ(top.low, 1u);
   std::uint64_t remainder = 0;
-  EXPECT_EQ(
-      wide::DividePortable(0x7FFFFFFFFFFFFFFF, ~std::uint64_t{0}, 0x8000000000000000, remainder),
-      ~std::uint64_t{0});
+  EXPECT_EQ(rtl::Divide128By64Portable(0x7FFFFFFFFFFFFFFF, ~std::uint64_t{0}, 0x8000000000000000,
+                                       remainder),
+            ~std::uint64_t{0});
   EXPECT_EQ(remainder, 0x7FFFFFFFFFFFFFFFu);
 }
 

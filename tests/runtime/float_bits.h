@@ -30,18 +30,20 @@ struct ExtendedBits {
   }
 };
 
-inline ExtendedBits BitsOf(const Extended& value) {
+inline ExtendedBits BitsOf(const rtl::Extended& value) {
   return {value.SignExponent(), value.Significand()};
 }
 
 // Failure messages show an Extended by its bits, as above.
-inline std::ostream& operator<<(std::ostream& out, const Extended& value) {
+namespace rtl {
+inline std::ostream& operator<<(std::ostream& out, const rtl::Extended& value) {
   return out << BitsOf(value);
 }
-inline void PrintTo(const Extended& value, std::ostream* out) { *out << value; }
+inline void PrintTo(const rtl::Extended& value, std::ostream* out) { *out << value; }
+}  // namespace rtl
 
 // The same as a string: "SSSS:MMMMMMMMMMMMMMMM".
-inline std::string ExtendedText(const Extended& x) {
+inline std::string ExtendedText(const rtl::Extended& x) {
   char text[24];
   std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
                 static_cast<unsigned long long>(x.Significand()));

@@ -21,15 +21,6 @@ constexpr int kMaxTextLength = 23;
 
 constexpr rtl::Extended kTen = rtl::Extended::FromInteger(10);
 
-// The nearest integer, ties to even, of a value in [1, 2^63).
-std::uint64_t RoundToInteger(rtl::Extended b) {
-  const int shift = 63 - (b.BiasedExponent() - rtl::Extended::kBias);
-  const std::uint64_t integer = b.Significand() >> shift;
-  const std::uint64_t rest = b.Significand() & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
-}
-
 // Writes the 15 decimal digits of q (< 10^15), leading zeros included.
 void WriteFifteenDigits(std::uint64_t q, char* out) {
   static constexpr char kPairs[] =
@@ -70,10 +61,10 @@ int FormatNormal(rtl::Extended value, char separator, char* text) {
 
   // |v| * 10^(18-E) lies in about [0.8e17, 2.4e18): no step overflows or
   // underflows, and the integer fits the uint64.
-  std::uint64_t raw = RoundToInteger(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
+  std::uint64_t raw = rtl::ToUint64(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
   if (raw >= kTenPow18) {
     rtl::FloatFlags flags = 0;
-    raw = RoundToInteger(rtl::Divide(rtl::Extended::FromInteger(raw), kTen, flags));
+    raw = rtl::ToUint64(rtl::Divide(rtl::Extended::FromInteger(raw), kTen, flags));
     ++E;
   }
 
@@ -133,7 +124,7 @@ int FormatNormal(rtl::Extended value, char separator, char* text) {
 // with a non-zero exponent; pseudo-infinities and pseudo-NaNs) turn into its
 // invalid-operation NaN at the first arithmetic step, so they read as "NAN".
 std::string ExtendedToText(const rtl::Extended& value, char decimalSeparator) {
-  if (value.BiasedExponent() == 0) return std::string(1, '0');
+  if (value.IsZero() || value.IsDenormal()) return std::string(1, '0');
   if (value.IsUnsupported() || value.IsNaN()) return std::string("NAN", 3);
   if (value.IsInfinity()) return value.Negative() ? std::string("-INF", 4) : std::string("INF", 3);
 

@@ -34,8 +34,8 @@ std::function<void(const std::string&)>& Notice() {
   return notice;
 }
 
-rtl::MathErrorHandler& Handler() {
-  static rtl::MathErrorHandler handler;
+MathErrorHandler& Handler() {
+  static MathErrorHandler handler;
   return handler;
 }
 
@@ -74,7 +74,7 @@ Extended Quieted(std::uint64_t nan) {
 }
 
 Extended Report(int kind, double x, double y, double proposed) {
-  return Extended::FromDouble(rtl::ReportMathError(kind, "pow", x, y, proposed));
+  return Extended::FromDouble(ReportMathError(kind, "pow", x, y, proposed));
 }
 
 // |z| >= 709.78125 for a finite z.
@@ -88,15 +88,14 @@ bool BeyondExpLimit(const Extended& z) {
 // reports carry the caller's arguments.
 Extended PowOfMagnitude(double x, double y, bool negate) {
   const double magnitude = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit);
-  const Extended z = rtl::ScaledLogarithm(magnitude, y);
+  const Extended z = ScaledLogarithm(magnitude, y);
   if (BeyondExpLimit(z)) {
     if (!z.Negative()) {
-      return Report(rtl::kMathOverflow, x, y, negate ? kMinusInfinity : kInfinity);
+      return Report(kMathOverflow, x, y, negate ? kMinusInfinity : kInfinity);
     }
-    return Report(rtl::kMathUnderflow, x, y, std::bit_cast<double>(negate ? kSignBit : 0));
+    return Report(kMathUnderflow, x, y, std::bit_cast<double>(negate ? kSignBit : 0));
   }
-  const Extended result = rtl::Exponential(z);
-  return negate ? result.Negated() : result;
+  return Exponential(z, negate);
 }
 
 }  // namespace

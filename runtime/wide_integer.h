@@ -1,10 +1,11 @@
-// 64 × 64 → 128-bit products and 128 ÷ 64-bit quotients: the only wide
-// integer steps the extended arithmetic needs. The compiler's 128-bit
-// integers are used where it has them; the portable forms stand in elsewhere
-// (and are tested on every build).
+// The 128-bit integer steps of the arithmetic, in one place: the two
+// halves of a value (two's complement where it is signed), 64 × 64 → 128-bit
+// products, 128 ÷ 64-bit quotients, sums, shifts and the right shift that
+// jams the bits it loses into the lowest one. The compiler's 128-bit
+// integers are used for the product and the quotient where it has them;
+// the portable forms stand in elsewhere (and are tested on every build).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace rtl {
@@ -13,6 +14,56 @@ struct U128 {
   std::uint64_t high;
   std::uint64_t low;
 };
+
+constexpr U128 Add128(U128 a, U128 b) {
+  const std::uint64_t low = a.low + b.low;
+  return {a.high + b.high + (low < a.low ? 1 : 0), low};
+}
+constexpr U128 Subtract128(U128 a, U128 b) {
+  return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
+}
+// The sign bit of a two's complement.
+constexpr bool IsNegative128(U128 a) { return (a.high >> 63) != 0; }
+
+// All ones for true: selects without a branch where the condition is random.
+constexpr std::uint64_t MaskOf(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
+
+// -a where `mask` is all ones, a where it is zero.
+constexpr U128 NegateIf128(U128 a, std::uint64_t mask) {
+  return Add128({a.high ^ mask, a.low ^ mask}, {0, mask & 1});
+}
+
+// For 0 < count < 64.
+constexpr U128 ShiftLeft128(U128 a, int count) {
+  return {(a.high << count) | (a.low >> (64 - count)), a.low << count};
+}
+constexpr U128 ShiftRight128(U128 a, int count) {
+  return {a.high >> count, (a.low >> count) | (a.high << (64 - count))};
+}
+// Rounds towards minus infinity, as the shift of a signed integer does.
+constexpr U128 ShiftRightSigned128(U128 a, int count) {
+  return {static_cast<std::uint64_t>(static_cast<std::int64_t>(a.high) >> count),
+          (a.low >> count) | (a.high << (64 - count))};
+}
+
+// Shifted right by any count >= 0, the bits shifted out jammed into the
+// lowest bit, so that a rounding still sees whether anything was lost.
+constexpr std::uint64_t ShiftRightJam64(std::uint64_t a, int count) {
+  if (count == 0) return a;
+  if (count >= 64) return a != 0 ? 1 : 0;
+  return (a >> count) | ((a << (64 - count)) != 0 ? 1 : 0);
+}
+constexpr U128 ShiftRightJam128(U128 a, int count) {
+  if (count == 0) return a;
+  if (count >= 128) return {0, (a.high | a.low) != 0 ? 1u : 0u};
+  if (count >= 64) {
+    const int c = count - 64;
+    const std::uint64_t lost = (c == 0 ? 0 : a.high << (64 - c)) | a.low;
+    return {0, (a.high >> c) | (lost != 0 ? 1 : 0)};
+  }
+  const std::uint64_t lost = a.low << (64 - count);
+  return {a.high >> count, (a.high << (64 - count)) | (a.low >> count) | (lost != 0 ? 1 : 0)};
+}
 
 // Portable forms, on 32-bit halves.
 constexpr U128 Multiply64To128Portable(std::uint64_t a, std::uint64_t b) {
@@ -82,7 +133,9 @@ constexpr std::uint64_t Divide128By64(std::uint64_t high, std::uint64_t low, std
 }
 #endif
 
-// Leading zero bits of a non-zero value.
-constexpr int LeadingZeros(std::uint64_t x) { return std::countl_zero(x); }
+// The high half of a 64 × 64-bit product.
+constexpr std::uint64_t MultiplyHigh64(std::uint64_t a, std::uint64_t b) {
+  return Multiply64To128(a, b).high;
+}
 
 }  // namespace rtl

@@ -170,7 +170,7 @@ constexpr double WidenToDouble(float value) {
   if (x.IsZero()) return std::bit_cast<double>(sign);
   // Every single, subnormals included, is a normal double.
   const std::uint64_t exponent =
-      x.BiasedExponent() == Extended::kExponentMask
+      x.IsInfinity() || x.IsNaN()
           ? 0x7FF
           : static_cast<std::uint64_t>(x.BiasedExponent() - Extended::kBias + 1023);
   const std::uint64_t fraction = (x.Significand() & ~Extended::kIntegerBit) >> 11;

@@ -231,6 +231,10 @@ Extended Subtract(Extended a, Extended b, FloatFlags& flags) {
 }
 
 float RoundToSingle(Extended value, FloatFlags& flags) {
+  if (value.IsNormal()) [[likely]] {
+    return RoundPackToSingle(value.Negative(), value.BiasedExponent() - Extended::kBias + 127,
+                             value.Significand(), flags);
+  }
   const std::uint32_t sign = value.Negative() ? 0x80000000u : 0;
   if (value.IsUnsupported()) {
     flags |= kFloatInvalid;

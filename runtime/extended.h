@@ -189,11 +189,11 @@ constexpr std::uint64_t ToUint64(Extended x);
 
 inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
-// 1 when `extra` below `kept` makes it round up, to nearest, ties to even
-// (without a branch: the rest is random).
+// 1 when `extra` below `kept` makes it round up, to nearest, ties to even:
+// above one half, or at one half when `kept` is odd (one comparison and no
+// branch, since the rest is random).
 constexpr std::uint64_t RoundIncrement(std::uint64_t kept, std::uint64_t extra) {
-  return static_cast<std::uint64_t>(extra > kHalf) |
-         (static_cast<std::uint64_t>(extra == kHalf) & kept & 1);
+  return static_cast<std::uint64_t>(extra > kHalf - (kept & 1));
 }
 
 // To the extended format, the exponent biased as the format's: ties to
@@ -201,9 +201,11 @@ constexpr std::uint64_t RoundIncrement(std::uint64_t kept, std::uint64_t extra) 
 // after rounding, as the unit decides it), the infinity beyond the top.
 inline Extended RoundPackToExtended(bool negative, int exponent, std::uint64_t significand,
                                     std::uint64_t extra, FloatFlags& flags);
-// Its out-of-line part, for results that are tiny or too large.
-Extended RoundPackToExtendedOutside(bool negative, int exponent, std::uint64_t significand,
-                                    std::uint64_t extra, FloatFlags& flags);
+// Its out-of-line part, for results that are tiny or too large: rare, so
+// kept cold, out of the way of the callers' fast paths.
+[[gnu::cold]] Extended RoundPackToExtendedOutside(bool negative, int exponent,
+                                                  std::uint64_t significand, std::uint64_t extra,
+                                                  FloatFlags& flags);
 
 // To single, the exponent biased as a single's (by 127), from a significand
 // with bit 63 set: ties to even at 24 bits, the subnormal grid of 2^-149
@@ -213,6 +215,11 @@ float RoundPackToSingle(bool negative, int exponent, std::uint64_t significand, 
 inline Extended RoundPackToExtended(bool negative, int exponent, std::uint64_t significand,
                                     std::uint64_t extra, FloatFlags& flags) {
   if (static_cast<unsigned>(exponent - 1) < Extended::kExponentMask - 1) [[likely]] {
+    // Exact results are common (products of singles): no rounding to do.
+    if (extra == 0) {
+      return Extended::FromBits(
+          static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | exponent), significand);
+    }
     std::uint64_t rounded = significand + RoundIncrement(significand, extra);
     int biased = exponent;
     if (rounded == 0) {  // carried out of bit 63
@@ -222,7 +229,7 @@ inline Extended RoundPackToExtended(bool negative, int exponent, std::uint64_t s
         return RoundPackToExtendedOutside(negative, exponent, significand, extra, flags);
       }
     }
-    if (extra != 0) flags |= kFloatInexact;
+    flags |= kFloatInexact;
     return Extended::FromBits(
         static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | biased), rounded);
   }

@@ -37,20 +37,20 @@ float RandomFiniteSingle(std::mt19937& random) {
   }
 }
 
-Extended RandomNormalExtended(std::mt19937_64& random) {
-  const std::uint64_t significand = random() | Extended::kIntegerBit;
+rtl::Extended RandomNormalExtended(std::mt19937_64& random) {
+  const std::uint64_t significand = random() | rtl::Extended::kIntegerBit;
   std::uint16_t signExponent;
   do {
     signExponent = static_cast<std::uint16_t>(random());
   } while ((signExponent & 0x7FFF) == 0 || (signExponent & 0x7FFF) == 0x7FFF);
-  return Extended::FromBits(signExponent, significand);
+  return rtl::Extended::FromBits(signExponent, significand);
 }
 
 // The same value for the C library (exact where long double is the 80-bit
 // format or wider).
-long double ToLongDouble(const Extended& x) {
+long double ToLongDouble(const rtl::Extended& x) {
   const long double magnitude = std::ldexp(static_cast<long double>(x.Significand()),
-                                           x.BiasedExponent() - Extended::kBias - 63);
+                                           x.BiasedExponent() - rtl::Extended::kBias - 63);
   return x.Negative() ? -magnitude : magnitude;
 }
 
@@ -100,31 +100,31 @@ const std::vector<std::string>& LongTexts() {
   return texts;
 }
 
-const std::vector<Extended>& WidenedSingles() {
-  static const std::vector<Extended> values = [] {
+const std::vector<rtl::Extended>& WidenedSingles() {
+  static const std::vector<rtl::Extended> values = [] {
     std::mt19937 random(3);
-    std::vector<Extended> out;
+    std::vector<rtl::Extended> out;
     for (std::size_t i = 0; i < kSetSize; ++i) {
-      out.push_back(Extended::FromSingle(RandomFiniteSingle(random)));
+      out.push_back(rtl::Extended::FromSingle(RandomFiniteSingle(random)));
     }
     return out;
   }();
   return values;
 }
 
-const std::vector<Extended>& RandomExtendeds() {
-  static const std::vector<Extended> values = [] {
+const std::vector<rtl::Extended>& RandomExtendeds() {
+  static const std::vector<rtl::Extended> values = [] {
     std::mt19937_64 random(4);
-    std::vector<Extended> out;
+    std::vector<rtl::Extended> out;
     for (std::size_t i = 0; i < kSetSize; ++i) out.push_back(RandomNormalExtended(random));
     return out;
   }();
   return values;
 }
 
-std::vector<long double> ForCLibrary(const std::vector<Extended>& values) {
+std::vector<long double> ForCLibrary(const std::vector<rtl::Extended>& values) {
   std::vector<long double> out;
-  for (const Extended& x : values) out.push_back(ToLongDouble(x));
+  for (const rtl::Extended& x : values) out.push_back(ToLongDouble(x));
   return out;
 }
 
@@ -137,7 +137,7 @@ void ParseTextToExtended(benchmark::State& state, const std::vector<std::string>
   for (auto _ : state) {
     if (flagsSet) LeaveInexactFlags();
     for (const auto& text : texts) {
-      Extended value;
+      rtl::Extended value;
       benchmark::DoNotOptimize(TextToExtended(text, value, '.'));
       benchmark::DoNotOptimize(value);
     }
@@ -182,14 +182,14 @@ BENCHMARK(BM_Parse_strtold_LongTexts);
 // ---------------------------------------------------------------------------
 // Number to text.
 
-void FormatExtendedToText(benchmark::State& state, const std::vector<Extended>& values) {
+void FormatExtendedToText(benchmark::State& state, const std::vector<rtl::Extended>& values) {
   for (auto _ : state) {
-    for (const Extended& value : values) benchmark::DoNotOptimize(ExtendedToText(value, '.'));
+    for (const rtl::Extended& value : values) benchmark::DoNotOptimize(ExtendedToText(value, '.'));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
-void FormatSnprintf(benchmark::State& state, const std::vector<Extended>& extendeds) {
+void FormatSnprintf(benchmark::State& state, const std::vector<rtl::Extended>& extendeds) {
   const std::vector<long double> values = ForCLibrary(extendeds);
   for (auto _ : state) {
     for (long double value : values) {

@@ -68,7 +68,7 @@ void Run(benchmark::State& state, const Arguments& arguments, Pow pow) {
   state.SetItemsProcessed(state.iterations());
 }
 
-Extended Portable(double x, double y) { return rtl::pow(x, y); }
+rtl::Extended Portable(double x, double y) { return rtl::pow(x, y); }
 
 void BM_Pow_Portable_Calculation(benchmark::State& state) {
   Run(state, CalculationArguments(), Portable);
@@ -80,7 +80,7 @@ BENCHMARK(BM_Pow_Portable_Wide);
 
 #ifdef TURBCALC_X87_REFERENCE
 // As the program ran it: the control word loaded once, not per call.
-Extended Unit(double x, double y) { return x87::FromLongDouble(x87::pow_detail::Pow(x, y)); }
+rtl::Extended Unit(double x, double y) { return x87::FromLongDouble(x87::pow_detail::Pow(x, y)); }
 
 void RunOnUnit(benchmark::State& state, const Arguments& arguments) {
   const std::uint16_t saved = x87::ReadControlWord();

@@ -13,7 +13,7 @@ namespace {
 // before the next field is even read.
 float ReadInput(const TTextFields& fields, std::string_view name, char decimalSeparator) {
   const std::string text = fields.GetText(name);
-  Extended value;
+  rtl::Extended value;
   if (!TextToExtended(text, value, decimalSeparator)) {
     throw EConvertError("'" + text + "' is not a valid floating point value");
   }
@@ -33,10 +33,10 @@ void RunCalculationCommand(TTextFields& fields, char decimalSeparator) {
   // All four texts exist before the first write, so a run fills every output
   // field or none.
   const std::array<std::string, 4> texts = {
-      ExtendedToText(Extended::FromSingle(result.KineticEnergy), decimalSeparator),
-      ExtendedToText(Extended::FromSingle(result.Dissipation), decimalSeparator),
-      ExtendedToText(Extended::FromSingle(result.Intensity), decimalSeparator),
-      ExtendedToText(Extended::FromSingle(result.Reynolds), decimalSeparator),
+      ExtendedToText(rtl::Extended::FromSingle(result.KineticEnergy), decimalSeparator),
+      ExtendedToText(rtl::Extended::FromSingle(result.Dissipation), decimalSeparator),
+      ExtendedToText(rtl::Extended::FromSingle(result.Intensity), decimalSeparator),
+      ExtendedToText(rtl::Extended::FromSingle(result.Reynolds), decimalSeparator),
   };
   fields.SetText("Edit4", texts[0]);
   fields.SetText("Edit5", texts[1]);

@@ -19,16 +19,7 @@ constexpr std::uint64_t kTenPow14 = 100000000000000ULL;
 // Longest text: "-", one digit, the separator, 14 digits, "E-4932".
 constexpr int kMaxTextLength = 23;
 
-constexpr Extended kTen = Extended::FromInteger(10);
-
-// The nearest integer, ties to even, of a value in [1, 2^63).
-std::uint64_t RoundToInteger(Extended b) {
-  const int shift = 63 - (b.BiasedExponent() - Extended::kBias);
-  const std::uint64_t integer = b.Significand() >> shift;
-  const std::uint64_t rest = b.Significand() & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
-}
+constexpr rtl::Extended kTen = rtl::Extended::FromInteger(10);
 
 // Writes the 15 decimal digits of q (< 10^15), leading zeros included.
 void WriteFifteenDigits(std::uint64_t q, char* out) {
@@ -63,17 +54,17 @@ char* WriteUnsigned(unsigned value, char* out) {
 
 // The finite, non-zero path for a normal extended (integer bit set, biased
 // exponent 1..0x7FFE); returns the length written into `text`.
-int FormatNormal(Extended value, char separator, char* text) {
-  const int e = value.BiasedExponent() - Extended::kBias;
+int FormatNormal(rtl::Extended value, char separator, char* text) {
+  const int e = value.BiasedExponent() - rtl::Extended::kBias;
   // Arithmetic shift: the floor towards minus infinity also for negative e.
   int E = ((e * 19728) >> 16) + 1;
 
   // |v| * 10^(18-E) lies in about [0.8e17, 2.4e18): no step overflows or
   // underflows, and the integer fits the uint64.
-  std::uint64_t raw = RoundToInteger(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
+  std::uint64_t raw = rtl::ToUint64(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
   if (raw >= kTenPow18) {
-    FloatFlags flags = 0;
-    raw = RoundToInteger(Divide(Extended::FromInteger(raw), kTen, flags));
+    rtl::FloatFlags flags = 0;
+    raw = rtl::ToUint64(rtl::Divide(rtl::Extended::FromInteger(raw), kTen, flags));
     ++E;
   }
 
@@ -132,8 +123,8 @@ int FormatNormal(Extended value, char separator, char* text) {
 // Bit patterns the x87 refuses as operands (unnormals: integer bit clear
 // with a non-zero exponent; pseudo-infinities and pseudo-NaNs) turn into its
 // invalid-operation NaN at the first arithmetic step, so they read as "NAN".
-std::string ExtendedToText(const Extended& value, char decimalSeparator) {
-  if (value.BiasedExponent() == 0) return std::string(1, '0');
+std::string ExtendedToText(const rtl::Extended& value, char decimalSeparator) {
+  if (value.IsZero() || value.IsDenormal()) return std::string(1, '0');
   if (value.IsUnsupported() || value.IsNaN()) return std::string("NAN", 3);
   if (value.IsInfinity()) return value.Negative() ? std::string("-INF", 4) : std::string("INF", 3);
 

@@ -8,12 +8,12 @@
 
 // Accepts the number grammar of the input fields; writes value only when the
 // text is accepted. Never raises.
-bool TextToExtended(std::string_view text, Extended& value, char decimalSeparator);
+bool TextToExtended(std::string_view text, rtl::Extended& value, char decimalSeparator);
 
 // General format with 15 significant digits: "0.159999996423721",
 // "4.34568988794126E-7", "NAN", "INF", "-INF". Accepts every extended value.
-std::string ExtendedToText(const Extended& value, char decimalSeparator);
+std::string ExtendedToText(const rtl::Extended& value, char decimalSeparator);
 
 // value * 10^n for a non-negative value and -5120 < n < 5120, each factor
 // applied as one rounded multiplication or division.
-Extended ScaleByPowerOfTen(Extended value, int n);
+rtl::Extended ScaleByPowerOfTen(rtl::Extended value, int n);

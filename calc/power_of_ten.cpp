@@ -7,23 +7,23 @@
 
 #include "calc/number_text.h"
 
-Extended ScaleByPowerOfTen(Extended value, int n) {
+rtl::Extended ScaleByPowerOfTen(rtl::Extended value, int n) {
   // Low, then Middle, then High: each factor is one rounded step, and the
   // order is part of the result. An overflow on the way gives the infinity.
   if (n == 0) return value;
   const int m = n > 0 ? n : -n;
   const int middle = (m / 32) % 16;
   const int high = m / 512;
-  FloatFlags flags = 0;
-  Extended v = value;
+  rtl::FloatFlags flags = 0;
+  rtl::Extended v = value;
   if (n > 0) {
-    v = Multiply(v, kPowerOfTenLow[m % 32], flags);
-    if (middle != 0) v = Multiply(v, kPowerOfTenMiddle[middle], flags);
-    if (high != 0) v = Multiply(v, kPowerOfTenHigh[high], flags);
+    v = rtl::Multiply(v, kPowerOfTenLow[m % 32], flags);
+    if (middle != 0) v = rtl::Multiply(v, kPowerOfTenMiddle[middle], flags);
+    if (high != 0) v = rtl::Multiply(v, kPowerOfTenHigh[high], flags);
   } else {
-    v = Divide(v, kPowerOfTenLow[m % 32], flags);
-    if (middle != 0) v = Divide(v, kPowerOfTenMiddle[middle], flags);
-    if (high != 0) v = Divide(v, kPowerOfTenHigh[high], flags);
+    v = rtl::Divide(v, kPowerOfTenLow[m % 32], flags);
+    if (middle != 0) v = rtl::Divide(v, kPowerOfTenMiddle[middle], flags);
+    if (high != 0) v = rtl::Divide(v, kPowerOfTenHigh[high], flags);
   }
   return v;
 }

@@ -16,7 +16,7 @@ constexpr int kExponentStop = 500;
 // From here on down the value is zero without any scaling.
 constexpr std::int64_t kZeroScale = -5120;
 
-constexpr Extended kTen = Extended::FromInteger(10);
+constexpr rtl::Extended kTen = rtl::Extended::FromInteger(10);
 
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
@@ -32,21 +32,21 @@ class Accumulator {
         exact_ = exact_ * 10 + d;
         return;
       }
-      v_ = Extended::FromInteger(exact_);
+      v_ = rtl::Extended::FromInteger(exact_);
       rounding_ = true;
     }
-    v_ = Add(Multiply(v_, kTen, flags_), Extended::FromInteger(d), flags_);
+    v_ = rtl::Add(rtl::Multiply(v_, kTen, flags_), rtl::Extended::FromInteger(d), flags_);
   }
 
-  Extended Value() const { return rounding_ ? v_ : Extended::FromInteger(exact_); }
-  bool Overflowed() const { return (flags_ & kFloatOverflow) != 0; }
+  rtl::Extended Value() const { return rounding_ ? v_ : rtl::Extended::FromInteger(exact_); }
+  bool Overflowed() const { return (flags_ & rtl::kFloatOverflow) != 0; }
 
  private:
   static constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
   std::uint64_t exact_ = 0;
   bool rounding_ = false;
-  Extended v_;
-  FloatFlags flags_ = 0;
+  rtl::Extended v_;
+  rtl::FloatFlags flags_ = 0;
 };
 
 const char* Digits(const char* p, const char* end, Accumulator& digits) {
@@ -55,7 +55,7 @@ const char* Digits(const char* p, const char* end, Accumulator& digits) {
 }
 
 // Steps 1 to 10; false when the text is not accepted.
-bool Convert(const char* p, const char* const end, char separator, Extended& value) {
+bool Convert(const char* p, const char* const end, char separator, rtl::Extended& value) {
   while (p != end && *p == ' ') ++p;
 
   bool negative = false;
@@ -97,9 +97,9 @@ bool Convert(const char* p, const char* const end, char separator, Extended& val
   if (digits.Overflowed()) return false;
 
   const std::int64_t n = exponent - fractionDigits;
-  Extended v = digits.Value();
+  rtl::Extended v = digits.Value();
   if (n <= kZeroScale) {
-    v = Extended();
+    v = rtl::Extended();
   } else {
     v = ScaleByPowerOfTen(v, static_cast<int>(n));
     if (v.IsInfinity()) return false;
@@ -110,6 +110,6 @@ bool Convert(const char* p, const char* const end, char separator, Extended& val
 
 }  // namespace
 
-bool TextToExtended(std::string_view text, Extended& value, char decimalSeparator) {
+bool TextToExtended(std::string_view text, rtl::Extended& value, char decimalSeparator) {
   return Convert(text.data(), text.data() + text.size(), decimalSeparator, value);
 }

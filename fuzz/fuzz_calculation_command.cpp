@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& text = fields.Text(field);
     // The longest text of a single: "-1.40129846432482E-45".
     if (text.size() > 21) Fail("output text longer than 21");
-    Extended value;
+    rtl::Extended value;
     if (!IsSpecialText(text) && !TextToExtended(text, value, separator)) {
       Fail("an output text is not readable as a number");
     }

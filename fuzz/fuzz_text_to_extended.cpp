@@ -18,18 +18,18 @@ void Fail(const char* what, std::string_view text) {
   std::abort();
 }
 
-bool IsFinite(const Extended& v) {
-  return v.BiasedExponent() != Extended::kExponentMask && !v.IsUnsupported();
+bool IsFinite(const rtl::Extended& v) {
+  return v.BiasedExponent() != rtl::Extended::kExponentMask && !v.IsUnsupported();
 }
 
 // a <= b for finite, non-negative values: the order of the bit patterns.
-bool NotAbove(const Extended& a, const Extended& b) {
+bool NotAbove(const rtl::Extended& a, const rtl::Extended& b) {
   return std::make_tuple(a.SignExponent(), a.Significand()) <=
          std::make_tuple(b.SignExponent(), b.Significand());
 }
 
 // The nearest extended to 2e-14.
-constexpr Extended kReadBackTolerance = Extended::FromBits(0x3FD1, 0xB424DC35095CD80F);
+constexpr rtl::Extended kReadBackTolerance = rtl::Extended::FromBits(0x3FD1, 0xB424DC35095CD80F);
 
 }  // namespace
 
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::feclearexcept(FE_ALL_EXCEPT);
   // A value the conversion never produces (-1.25e-4000), so a write on
   // refusal shows.
-  const Extended sentinel = Extended::FromBits(0x8C17, 0xC34CD067E3060730);
-  Extended value = sentinel;
+  const rtl::Extended sentinel = rtl::Extended::FromBits(0x8C17, 0xC34CD067E3060730);
+  rtl::Extended value = sentinel;
   bool accepted = false;
   try {
     accepted = TextToExtended(text, value, separator);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string shown = ExtendedToText(value, separator);
   if (shown.size() > 23) Fail("output text longer than 23", text);
-  Extended back = sentinel;
+  rtl::Extended back = sentinel;
   if (!TextToExtended(shown, back, separator)) Fail("own output refused", shown);
   if (shown == "0") {
     // Zeros and values below the normal range show as "0".
@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     if (back.Negative() != value.Negative()) Fail("sign lost", text);
     // Fifteen digits, rounded by the sixteenth alone: within 1e-14 relative.
-    FloatFlags flags = 0;
-    const Extended error =
-        Divide(Subtract(back, value, flags).Magnitude(), value.Magnitude(), flags);
+    rtl::FloatFlags flags = 0;
+    const rtl::Extended error =
+        rtl::Divide(rtl::Subtract(back, value, flags).Magnitude(), value.Magnitude(), flags);
     if (!IsFinite(error) || !NotAbove(error, kReadBackTolerance)) {
       Fail("read-back too far from the value", text);
     }

@@ -6,52 +6,13 @@
 #include "runtime/exp_log_tables.h"
 #include "runtime/wide_integer.h"
 
-namespace rtl::detail {
+namespace rtl {
 namespace {
-
-using wide::U128;
-
-// Two's-complement 128-bit steps on the two limbs.
-constexpr U128 Add(U128 a, U128 b) {
-  const std::uint64_t low = a.low + b.low;
-  return {a.high + b.high + (low < a.low ? 1 : 0), low};
-}
-constexpr U128 Subtract(U128 a, U128 b) {
-  return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
-}
-constexpr bool IsNegative(U128 a) { return (a.high >> 63) != 0; }
-constexpr U128 FromWide(Wide w) { return {w.high, w.low}; }
-
-// All ones for true. The signs of the arguments are random in a run of the
-// calculation, so they select with masks rather than branches.
-constexpr std::uint64_t MaskOf(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
-
-// -a where `mask` is all ones, a where it is zero.
-constexpr U128 NegateIf(U128 a, std::uint64_t mask) {
-  return Add({a.high ^ mask, a.low ^ mask}, {0, mask & 1});
-}
-
-// For 0 < count < 64.
-constexpr U128 ShiftLeft(U128 a, int count) {
-  return {(a.high << count) | (a.low >> (64 - count)), a.low << count};
-}
-constexpr U128 ShiftRight(U128 a, int count) {
-  return {a.high >> count, (a.low >> count) | (a.high << (64 - count))};
-}
-// Rounds towards minus infinity, as the shift of a signed integer does.
-constexpr U128 ShiftRightSigned(U128 a, int count) {
-  return {static_cast<std::uint64_t>(static_cast<std::int64_t>(a.high) >> count),
-          (a.low >> count) | (a.high << (64 - count))};
-}
-
-constexpr std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t b) {
-  return wide::Multiply(a, b).high;
-}
 
 // 2^64 / k, the series' coefficients 1/k at 64 fraction bits.
 constexpr std::uint64_t Reciprocal(std::uint64_t k) {
   std::uint64_t remainder = 0;
-  return wide::DividePortable(1, 0, k, remainder);
+  return Divide128By64Portable(1, 0, k, remainder);
 }
 
 // (a * b) / 2^127 for two values of [1, 2) with 127 fraction bits, short by
@@ -59,40 +20,27 @@ constexpr std::uint64_t Reciprocal(std::uint64_t k) {
 // are left out); a product that would reach 2 gives the largest value below
 // it.
 inline U128 MultiplyFraction(U128 a, U128 b) {
-  const U128 hh = wide::Multiply(a.high, b.high);
-  const std::uint64_t hl = wide::Multiply(a.high, b.low).high;
-  const std::uint64_t lh = wide::Multiply(a.low, b.high).high;
-  const U128 top = Add(Add(hh, {0, hl}), {0, lh});  // the product / 2^128
-  if (IsNegative(top)) return {~std::uint64_t{0}, ~std::uint64_t{0}};
-  return ShiftLeft(top, 1);
-}
-
-// 1 when the bits `rest` below `significand` make it round up to nearest,
-// ties to even (without a branch: the rest is random).
-constexpr std::uint64_t RoundsUp(std::uint64_t significand, std::uint64_t rest) {
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  return static_cast<std::uint64_t>(rest > kHalf) |
-         (static_cast<std::uint64_t>(rest == kHalf) & significand & 1);
+  const U128 hh = Multiply64To128(a.high, b.high);
+  const std::uint64_t hl = Multiply64To128(a.high, b.low).high;
+  const std::uint64_t lh = Multiply64To128(a.low, b.high).high;
+  const U128 top = Add128(Add128(hh, {0, hl}), {0, lh});  // the product / 2^128
+  if (IsNegative128(top)) return {~std::uint64_t{0}, ~std::uint64_t{0}};
+  return ShiftLeft128(top, 1);
 }
 
 // A signed value times 2^-scale, rounded to nearest (ties to even) at a
 // 64-bit significand; the value is zero or at least 2^64 in magnitude.
 inline Extended RoundFixed(U128 value, int scale) {
-  const std::uint64_t sign = MaskOf(IsNegative(value));
-  const U128 magnitude = NegateIf(value, sign);
+  const bool negative = IsNegative128(value);
+  const U128 magnitude = NegateIf128(value, MaskOf(negative));
   if (magnitude.high == 0) return Extended();
   const int zeros = std::countl_zero(magnitude.high);
   // Shifted left by `zeros` (0..63) so that bit 63 of the high half is set.
-  std::uint64_t significand = (magnitude.high << zeros) | ((magnitude.low >> 1) >> (63 - zeros));
-  const std::uint64_t rest = magnitude.low << zeros;
-  int exponent = Extended::kBias + 127 - zeros - scale;
-  significand += RoundsUp(significand, rest);
-  if (significand == 0) {  // carried out of bit 63
-    significand = Extended::kIntegerBit;
-    ++exponent;
-  }
-  return Extended::FromBits(static_cast<std::uint16_t>((sign & Extended::kSignBit) | exponent),
-                            significand);
+  const std::uint64_t significand =
+      (magnitude.high << zeros) | ((magnitude.low >> 1) >> (63 - zeros));
+  FloatFlags ignored = 0;
+  return RoundPackToExtended(negative, Extended::kBias + 127 - zeros - scale, significand,
+                             magnitude.low << zeros, ignored);
 }
 
 // ln(1 + u) * (ln2_64 / ln 2) times 2^134, for u = a 2^-63 with |u| < 1/234
@@ -106,37 +54,37 @@ U128 LogOfNearOne(std::uint64_t a) {
   const std::uint64_t sign = MaskOf((a >> 63) != 0);
   const std::uint64_t m = (a ^ sign) - sign;  // |u| 2^63 < 2^55.2
 
-  const U128 square = wide::Multiply(m, m);      // u^2 2^126, exact
-  const U128 halfSquare = ShiftLeft(square, 7);  // u^2/2 2^134
+  const U128 square = Multiply64To128(m, m);        // u^2 2^126, exact
+  const U128 halfSquare = ShiftLeft128(square, 7);  // u^2/2 2^134
   // The rest on 64-bit fixed point: v 2^78, v^2 2^92, the coefficients
   // 2^64; A and B as (c1 + c2 v) + v^2 (c3 + c4 v).
   const std::uint64_t v78 = (square.high << 16) | (square.low >> 48);
-  const std::uint64_t v92 = MultiplyHigh(v78, v78);
+  const std::uint64_t v92 = MultiplyHigh64(v78, v78);
   constexpr std::uint64_t kThird = Reciprocal(3), kFifth = Reciprocal(5), kSeventh = Reciprocal(7),
                           kNinth = Reciprocal(9);
   constexpr std::uint64_t kQuarter = Reciprocal(4), kSixth = Reciprocal(6), kEighth = Reciprocal(8),
                           kTenth = Reciprocal(10);
-  const std::uint64_t oddLow = kThird + (MultiplyHigh(v78, kFifth) >> 14);
-  const std::uint64_t oddHigh = kSeventh + (MultiplyHigh(v78, kNinth) >> 14);
-  const std::uint64_t evenLow = kQuarter + (MultiplyHigh(v78, kSixth) >> 14);
-  const std::uint64_t evenHigh = kEighth + (MultiplyHigh(v78, kTenth) >> 14);
-  const std::uint64_t odd = oddLow + (MultiplyHigh(v92, oddHigh) >> 28);
-  const std::uint64_t even = evenLow + (MultiplyHigh(v92, evenHigh) >> 28);
-  const std::uint64_t vA = MultiplyHigh(v78, odd);           // v A(v) 2^78
-  const std::uint64_t vB = MultiplyHigh(v78, even);          // v B(v) 2^78
-  const U128 uvA = ShiftRight(wide::Multiply(m, vA), 7);     // |u| v A(v) 2^134
-  const U128 vvB = ShiftRight(wide::Multiply(v78, vB), 22);  // v^2 B(v) 2^134
+  const std::uint64_t oddLow = kThird + (MultiplyHigh64(v78, kFifth) >> 14);
+  const std::uint64_t oddHigh = kSeventh + (MultiplyHigh64(v78, kNinth) >> 14);
+  const std::uint64_t evenLow = kQuarter + (MultiplyHigh64(v78, kSixth) >> 14);
+  const std::uint64_t evenHigh = kEighth + (MultiplyHigh64(v78, kTenth) >> 14);
+  const std::uint64_t odd = oddLow + (MultiplyHigh64(v92, oddHigh) >> 28);
+  const std::uint64_t even = evenLow + (MultiplyHigh64(v92, evenHigh) >> 28);
+  const std::uint64_t vA = MultiplyHigh64(v78, odd);             // v A(v) 2^78
+  const std::uint64_t vB = MultiplyHigh64(v78, even);            // v B(v) 2^78
+  const U128 uvA = ShiftRight128(Multiply64To128(m, vA), 7);     // |u| v A(v) 2^134
+  const U128 vvB = ShiftRight128(Multiply64To128(v78, vB), 22);  // v^2 B(v) 2^134
 
   // Times 1 + delta, delta = ln2_64 / ln 2 - 1 < 2^-64, applied to u - u^2/2
   // alone: what it would add to the rest is below 2^-82 of the sum.
   const U128 linear = {m << 7, 0};  // |u| 2^134
-  const std::uint64_t linearExcess = MultiplyHigh(linear.high, kLn2Excess);
-  const std::uint64_t squareExcess = MultiplyHigh(halfSquare.high, kLn2Excess);
+  const std::uint64_t linearExcess = MultiplyHigh64(linear.high, kLn2Excess);
+  const std::uint64_t squareExcess = MultiplyHigh64(halfSquare.high, kLn2Excess);
 
   // ln(1 + u) = +-(|u| + |u| v A) - (u^2/2 + v^2 B).
-  const U128 odds = Add(Add(linear, uvA), {0, linearExcess});
-  const U128 evens = Add(Add(halfSquare, vvB), {0, squareExcess});
-  return Subtract(NegateIf(odds, sign), evens);
+  const U128 odds = Add128(Add128(linear, uvA), {0, linearExcess});
+  const U128 evens = Add128(Add128(halfSquare, vvB), {0, squareExcess});
+  return Subtract128(NegateIf128(odds, sign), evens);
 }
 
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
@@ -169,10 +117,10 @@ Extended Logarithm(double x) {
 
   // The sum at 2^-117: k ln2_64, |k| ln2_64 < 2^74, times 2^53; the
   // unsigned product of k's two's complement, less 2^64 ln2_64 for k < 0.
-  U128 sum = wide::Multiply(static_cast<std::uint64_t>(k), kLn2Significand);
+  U128 sum = Multiply64To128(static_cast<std::uint64_t>(k), kLn2Significand);
   sum.high -= MaskOf(k < 0) & kLn2Significand;
-  sum = Add(ShiftLeft(sum, 53), FromWide(entry.minusLog));
-  sum = Add(sum, ShiftRightSigned(nearOne, 17));
+  sum = Add128(ShiftLeft128(sum, 53), entry.minusLog);
+  sum = Add128(sum, ShiftRightSigned128(nearOne, 17));
   return RoundFixed(sum, 117);
 }
 
@@ -185,16 +133,16 @@ Extended ScaledLogarithm(double x, double y) {
 // fraction bits; 2^f = 2^(i/64) 2^(j/4096) e^t, t = r ln 2 < 2^-12.5, and
 // e^t = 1 + t + t^2 (1/2 + t/6 + t^2/24 + t^3/120), the first neglected
 // term below 2^-84.
-Extended Exponential(Extended z) {
+Extended Exponential(Extended z, bool negative) {
   constexpr Extended kOne = Extended::FromBits(Extended::kBias, Extended::kIntegerBit);
   // |z| < 2^-65: e^z is nearest to 1 (and z = 0 gives it exactly).
   const int exponent = z.BiasedExponent() - Extended::kBias;
-  if (z.IsZero() || exponent < -65) return kOne;
+  if (z.IsZero() || exponent < -65) return negative ? kOne.Negated() : kOne;
 
   // w 2^128 = s log2e 2^127 >> (62 - exponent), s the significand of z;
   // 53 <= 62 - exponent <= 127.
-  const U128 high = wide::Multiply(z.Significand(), kLog2E.high);
-  const U128 low = wide::Multiply(z.Significand(), kLog2E.low);
+  const U128 high = Multiply64To128(z.Significand(), kLog2E.high);
+  const U128 low = Multiply64To128(z.Significand(), kLog2E.low);
   const std::uint64_t p0 = low.low;
   std::uint64_t p1 = low.high + high.low;
   std::uint64_t p2 = high.high + (p1 < low.high ? 1 : 0);
@@ -212,42 +160,37 @@ Extended Exponential(Extended z) {
   // fraction is zero.
   const std::uint64_t sign = MaskOf(z.Negative());
   integer += sign & static_cast<std::uint64_t>((fraction.high | fraction.low) != 0);
-  fraction = NegateIf(fraction, sign);
+  fraction = NegateIf128(fraction, sign);
   int n = static_cast<int>((integer ^ sign) - sign);
 
   const auto coarse = static_cast<int>(fraction.high >> 58);
   const auto fine = static_cast<int>((fraction.high >> 52) & 63);
   const U128 r = {fraction.high & kFractionMask, fraction.low};  // r 2^128 < 2^116
   // t 2^128 = r ln2 2^128 >> 128, short by at most two units.
-  U128 t = wide::Multiply(r.high, kLn2.high);
-  t = Add(t, {0, wide::Multiply(r.high, kLn2.low).high});
-  t = Add(t, {0, wide::Multiply(r.low, kLn2.high).high});
+  U128 t = Multiply64To128(r.high, kLn2.high);
+  t = Add128(t, {0, Multiply64To128(r.high, kLn2.low).high});
+  t = Add128(t, {0, Multiply64To128(r.low, kLn2.high).high});
 
   const std::uint64_t t76 = (t.high << 12) | (t.low >> 52);
-  const std::uint64_t square88 = MultiplyHigh(t76, t76);
+  const std::uint64_t square88 = MultiplyHigh64(t76, t76);
   constexpr std::uint64_t kSixth = Reciprocal(6), kTwentyFourth = Reciprocal(24),
                           kHundredTwentieth = Reciprocal(120);
   // (1/2 + t/6) + t^2 (1/24 + t/120) at 2^64.
-  const std::uint64_t seriesLow = (std::uint64_t{1} << 63) + (MultiplyHigh(t76, kSixth) >> 12);
-  const std::uint64_t seriesHigh = kTwentyFourth + (MultiplyHigh(t76, kHundredTwentieth) >> 12);
-  const std::uint64_t series = seriesLow + (MultiplyHigh(square88, seriesHigh) >> 24);
-  const std::uint64_t rest88 = MultiplyHigh(square88, series);  // t^2 (1/2 + ...) 2^88
+  const std::uint64_t seriesLow = (std::uint64_t{1} << 63) + (MultiplyHigh64(t76, kSixth) >> 12);
+  const std::uint64_t seriesHigh = kTwentyFourth + (MultiplyHigh64(t76, kHundredTwentieth) >> 12);
+  const std::uint64_t series = seriesLow + (MultiplyHigh64(square88, seriesHigh) >> 24);
+  const std::uint64_t rest88 = MultiplyHigh64(square88, series);  // t^2 (1/2 + ...) 2^88
   // e^t with 127 fraction bits.
-  U128 expT = Add({std::uint64_t{1} << 63, 0}, ShiftRight(t, 1));
-  expT = Add(expT, {rest88 >> 25, rest88 << 39});
+  U128 expT = Add128({std::uint64_t{1} << 63, 0}, ShiftRight128(t, 1));
+  expT = Add128(expT, {rest88 >> 25, rest88 << 39});
 
-  U128 power = MultiplyFraction(
-      MultiplyFraction(FromWide(kExp2Coarse[coarse]), FromWide(kExp2Fine[fine])), expT);
-  if (!IsNegative(power)) {  // a product short of 1 by its truncation
-    power = ShiftLeft(power, 1);
+  U128 power = MultiplyFraction(MultiplyFraction(kExp2Coarse[coarse], kExp2Fine[fine]), expT);
+  if (!IsNegative128(power)) {  // a product short of 1 by its truncation
+    power = ShiftLeft128(power, 1);
     --n;
   }
-  std::uint64_t significand = power.high + RoundsUp(power.high, power.low);
-  if (significand == 0) {
-    significand = Extended::kIntegerBit;
-    ++n;
-  }
-  return Extended::FromBits(static_cast<std::uint16_t>(Extended::kBias + n), significand);
+  FloatFlags ignored = 0;
+  return RoundPackToExtended(negative, Extended::kBias + n, power.high, power.low, ignored);
 }
 
-}  // namespace rtl::detail
+}  // namespace rtl

@@ -6,7 +6,7 @@
 
 #include "runtime/extended.h"
 
-namespace rtl::detail {
+namespace rtl {
 
 // ln x formed as ln 2 * log2 x with the unit's 64-bit ln 2 (as fyl2x does
 // with fldln2 loaded), rounded to a 64-bit significand; x finite and > 0.
@@ -18,7 +18,9 @@ Extended ScaledLogarithm(double x, double y);
 
 // e^z for |z| < 709.78125, within one unit in the last place of its 64-bit
 // significand (the computation itself is good to about 2^-80 relative, so
-// nearly always the nearest value); exactly 1 for z = 0.
-Extended Exponential(Extended z);
+// nearly always the nearest value); exactly 1 for z = 0. Negated when
+// `negative`: pow's odd powers of a negative base are rounded with their
+// sign in the one round-and-pack step.
+Extended Exponential(Extended z, bool negative = false);
 
-}  // namespace rtl::detail
+}  // namespace rtl

@@ -7,20 +7,16 @@
 
 #include <cstdint>
 
-namespace rtl::detail {
+#include "runtime/wide_integer.h"
 
-// A 128-bit constant as its two halves, two's complement when signed.
-struct Wide {
-  std::uint64_t high;
-  std::uint64_t low;
-};
+namespace rtl {
 
 // ln 2 at a 64-bit significand, the unit's fldln2: times 2^64.
 inline constexpr std::uint64_t kLn2Significand = 0xB17217F7D1CF79AC;
 // ln 2 times 2^128.
-inline constexpr Wide kLn2 = {0xB17217F7D1CF79AB, 0xC9E3B39803F2F6AF};
+inline constexpr U128 kLn2 = {0xB17217F7D1CF79AB, 0xC9E3B39803F2F6AF};
 // log2 e times 2^127.
-inline constexpr Wide kLog2E = {0xB8AA3B295C17F0BB, 0xBE87FED0691D3E89};
+inline constexpr U128 kLog2E = {0xB8AA3B295C17F0BB, 0xBE87FED0691D3E89};
 // ln2_64 / ln 2 - 1 (the 64-bit ln 2's relative excess) times 2^128.
 inline constexpr std::uint64_t kLn2Excess = 0x4E10A46D7BA45BF6;
 
@@ -33,7 +29,7 @@ inline constexpr int kLogCentre = 74;
 // times 2^117 (two's complement). |z r - 1| <= 0.004269 over each interval.
 struct LogEntry {
   std::uint64_t inverse;
-  Wide minusLog;
+  U128 minusLog;
 };
 
 // clang-format off
@@ -169,7 +165,7 @@ inline constexpr LogEntry kLogTable[128] = {
 };
 
 // 2^(j/64) times 2^127.
-inline constexpr Wide kExp2Coarse[64] = {
+inline constexpr U128 kExp2Coarse[64] = {
     {0x8000000000000000, 0x0000000000000000},  // 0
     {0x8164D1F3BC030773, 0x7BE56527BD14DEF5},  // 1
     {0x82CD8698AC2BA1D7, 0x3E2A475B46520BFF},  // 2
@@ -237,7 +233,7 @@ inline constexpr Wide kExp2Coarse[64] = {
 };
 
 // 2^(j/4096) times 2^127.
-inline constexpr Wide kExp2Fine[64] = {
+inline constexpr U128 kExp2Fine[64] = {
     {0x8000000000000000, 0x0000000000000000},  // 0
     {0x80058BAF7FEE3B5D, 0x1C718B38E549CB93},  // 1
     {0x800B179C82028FD0, 0x945E54E2AE18F2F0},  // 2
@@ -306,4 +302,4 @@ inline constexpr Wide kExp2Fine[64] = {
 
 // clang-format on
 
-}  // namespace rtl::detail
+}  // namespace rtl

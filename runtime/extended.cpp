@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-namespace {
+namespace rtl {
 
-using extended_detail::kHalf;
+namespace {
 
 constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
 constexpr int kMaxBiased = Extended::kExponentMask;
@@ -27,7 +27,7 @@ struct Unpacked {
 
 Unpacked Unpack(Extended x, FloatFlags& flags) {
   Unpacked u{x.Negative(), x.BiasedExponent(), x.Significand()};
-  if (u.exponent == 0) {
+  if (x.IsDenormal()) {
     flags |= kFloatDenormal;
     // Biased exponent 0 stands for 2^-16382, like exponent 1.
     const int shift = std::countl_zero(u.significand);
@@ -46,8 +46,8 @@ Extended PropagateNaN(Extended a, Extended b, FloatFlags& flags) {
   if (a.IsSignallingNaN() || b.IsSignallingNaN()) flags |= kFloatInvalid;
   const Extended* pick = aNaN ? &a : &b;
   if (aNaN && bNaN) {
-    const bool aQuiet = !a.IsSignallingNaN();
-    const bool bQuiet = !b.IsSignallingNaN();
+    const bool aQuiet = a.IsQuietNaN();
+    const bool bQuiet = b.IsQuietNaN();
     if (aQuiet != bQuiet) {
       pick = aQuiet ? &a : &b;
     } else {
@@ -64,44 +64,64 @@ Extended Invalid(FloatFlags& flags) {
   return Extended::DefaultNaN();
 }
 
-// 128-bit high:low shifted right by `count`, the bits shifted out jammed
-// into the lowest bit.
-void ShiftRightJam(std::uint64_t& high, std::uint64_t& low, int count) {
-  if (count == 0) return;
-  if (count >= 128) {
-    low = (high | low) != 0 ? 1 : 0;
-    high = 0;
-  } else if (count >= 64) {
-    const int c = count - 64;
-    const std::uint64_t lost = (c == 0 ? 0 : high << (64 - c)) | low;
-    low = (high >> c) | (lost != 0 ? 1 : 0);
-    high = 0;
-  } else {
-    const std::uint64_t lost = low << (64 - count);
-    low = (high << (64 - count)) | (low >> count) | (lost != 0 ? 1 : 0);
-    high >>= count;
-  }
+// A denormal operand is reported even where the result does not need its
+// value (a product with an infinity or a zero).
+void NoteDenormals(Extended a, Extended b, FloatFlags& flags) {
+  if (a.IsDenormal() || b.IsDenormal()) flags |= kFloatDenormal;
 }
 
 }  // namespace
 
-namespace extended_detail {
-
-Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
-                          FloatFlags& flags) {
+Extended RoundPackToExtendedOutside(bool negative, int exponent, std::uint64_t significand,
+                                    std::uint64_t extra, FloatFlags& flags) {
   if (exponent >= 1) {
     // Too large (or rounding up into the infinity exponent): to nearest, an
     // overflow always gives the infinity.
     flags |= kFloatOverflow | kFloatInexact;
     return Pack(negative, kMaxBiased, kIntegerBit);
   }
-  // Tiny: the significand at the subnormal quantum, then rounded there.
-  ShiftRightJam(high, low, 1 - exponent);
-  const bool up = low > kHalf || (low == kHalf && (high & 1) != 0);
-  const std::uint64_t significand = high + (up ? 1 : 0);
-  if (low != 0) flags |= kFloatUnderflow | kFloatInexact;
+  // Tininess is decided after rounding, as the unit decides it: a value just
+  // below the smallest normal that rounds up to it at 64 bits (with an
+  // unbounded exponent) is not tiny and raises no underflow.
+  const bool tiny =
+      exponent < 0 || significand != ~std::uint64_t{0} || RoundIncrement(significand, extra) == 0;
+  // The significand at the subnormal quantum, then rounded there.
+  const U128 shifted = ShiftRightJam128({significand, extra}, 1 - exponent);
+  const std::uint64_t rounded = shifted.high + RoundIncrement(shifted.high, shifted.low);
+  if (shifted.low != 0) flags |= (tiny ? kFloatUnderflow : 0) | kFloatInexact;
   // A carry into bit 63 makes the smallest normal, biased exponent 1.
-  return Pack(negative, (significand & kIntegerBit) != 0 ? 1 : 0, significand);
+  return Pack(negative, (rounded & kIntegerBit) != 0 ? 1 : 0, rounded);
+}
+
+float RoundPackToSingle(bool negative, int exponent, std::uint64_t significand, FloatFlags& flags) {
+  const std::uint32_t sign = negative ? 0x80000000u : 0;
+  // 24 bits kept, 40 below them.
+  const auto keep = [](std::uint64_t s) { return static_cast<std::uint32_t>(s >> 40); };
+  const auto rest = [](std::uint64_t s) { return s << 24; };
+  if (exponent < 1) {
+    // Tiny after rounding, as above: all 24 leading bits set and rounding
+    // up reaches 2^-126.
+    const bool tiny = exponent < 0 || keep(significand) != 0xFFFFFF ||
+                      RoundIncrement(keep(significand), rest(significand)) == 0;
+    // Multiples of 2^-149: the significand at exponent 1's scale.
+    const std::uint64_t shifted = ShiftRightJam64(significand, 1 - exponent);
+    const std::uint32_t rounded =
+        keep(shifted) + static_cast<std::uint32_t>(RoundIncrement(keep(shifted), rest(shifted)));
+    if (rest(shifted) != 0) flags |= (tiny ? kFloatUnderflow : 0) | kFloatInexact;
+    // A carry into bit 23 is the smallest normal single, exponent field 1.
+    return std::bit_cast<float>(sign | rounded);
+  }
+  const std::uint32_t rounded = keep(significand) + static_cast<std::uint32_t>(RoundIncrement(
+                                                        keep(significand), rest(significand)));
+  // The integer bit adds one to the exponent field, and so does a carry out
+  // of the 24 bits.
+  const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << 23) + rounded;
+  if (bits >= 0x7F800000u) {
+    flags |= kFloatOverflow | kFloatInexact;
+    return std::bit_cast<float>(sign | 0x7F800000u);
+  }
+  if (rest(significand) != 0) flags |= kFloatInexact;
+  return std::bit_cast<float>(sign | static_cast<std::uint32_t>(bits));
 }
 
 Extended MultiplySpecial(Extended a, Extended b, FloatFlags& flags) {
@@ -110,15 +130,11 @@ Extended MultiplySpecial(Extended a, Extended b, FloatFlags& flags) {
   const bool negative = a.Negative() != b.Negative();
   if (a.IsInfinity() || b.IsInfinity()) {
     if (a.IsZero() || b.IsZero()) return Invalid(flags);
-    if ((a.BiasedExponent() == 0 && !a.IsZero()) || (b.BiasedExponent() == 0 && !b.IsZero())) {
-      flags |= kFloatDenormal;
-    }
+    NoteDenormals(a, b, flags);
     return Extended::Infinity(negative);
   }
   if (a.IsZero() || b.IsZero()) {
-    if ((a.BiasedExponent() == 0 && !a.IsZero()) || (b.BiasedExponent() == 0 && !b.IsZero())) {
-      flags |= kFloatDenormal;
-    }
+    NoteDenormals(a, b, flags);
     return Zero(negative);
   }
   const Unpacked ua = Unpack(a, flags);
@@ -131,15 +147,13 @@ Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags) {
   if (a.IsUnsupported() || b.IsUnsupported()) return Invalid(flags);
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b, flags);
   const bool negative = a.Negative() != b.Negative();
-  const bool aDenormal = a.BiasedExponent() == 0 && !a.IsZero();
-  const bool bDenormal = b.BiasedExponent() == 0 && !b.IsZero();
   if (a.IsInfinity()) {
     if (b.IsInfinity()) return Invalid(flags);
-    if (bDenormal) flags |= kFloatDenormal;
+    if (b.IsDenormal()) flags |= kFloatDenormal;
     return Extended::Infinity(negative);
   }
   if (b.IsInfinity()) {
-    if (aDenormal) flags |= kFloatDenormal;
+    if (a.IsDenormal()) flags |= kFloatDenormal;
     return Zero(negative);
   }
   if (b.IsZero()) {
@@ -148,7 +162,7 @@ Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags) {
     return Extended::Infinity(negative);
   }
   if (a.IsZero()) {
-    if (bDenormal) flags |= kFloatDenormal;
+    if (b.IsDenormal()) flags |= kFloatDenormal;
     return Zero(negative);
   }
   const Unpacked ua = Unpack(a, flags);
@@ -156,24 +170,20 @@ Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags) {
   return DivideUnpacked(negative, ua.exponent, ua.significand, ub.exponent, ub.significand, flags);
 }
 
-}  // namespace extended_detail
-
 Extended Add(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
     if (a.IsUnsupported() || b.IsUnsupported()) return Invalid(flags);
     if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b, flags);
     if (a.IsInfinity() || b.IsInfinity()) {
       if (a.IsInfinity() && b.IsInfinity() && a.Negative() != b.Negative()) return Invalid(flags);
-      if ((a.BiasedExponent() == 0 && !a.IsZero()) || (b.BiasedExponent() == 0 && !b.IsZero())) {
-        flags |= kFloatDenormal;
-      }
+      NoteDenormals(a, b, flags);
       return a.IsInfinity() ? a : b;
     }
     if (a.IsZero() && b.IsZero()) return Zero(a.Negative() && b.Negative());
     if (a.IsZero() || b.IsZero()) {
       // The other operand, repacked: a pseudo-denormal comes back normal.
       const Unpacked u = Unpack(a.IsZero() ? b : a, flags);
-      return extended_detail::RoundPack(u.negative, u.exponent, u.significand, 0, flags);
+      return RoundPackToExtended(u.negative, u.exponent, u.significand, 0, flags);
     }
   }
   Unpacked big = Unpack(a, flags);
@@ -184,37 +194,34 @@ Extended Add(Extended a, Extended b, FloatFlags& flags) {
     big = small;
     small = t;
   }
-  std::uint64_t high = small.significand;
-  std::uint64_t low = 0;
-  ShiftRightJam(high, low,
-                big.exponent - small.exponent > 128 ? 128 : big.exponent - small.exponent);
+  const U128 aligned =
+      ShiftRightJam128({small.significand, 0},
+                       big.exponent - small.exponent > 128 ? 128 : big.exponent - small.exponent);
   int exponent = big.exponent;
 
   if (big.negative == small.negative) {
-    std::uint64_t sumLow = low;  // big's low half is zero
-    std::uint64_t sumHigh = big.significand + high;
-    if (sumHigh < high) {  // carry out: one more bit on the left
-      ShiftRightJam(sumHigh, sumLow, 1);
-      sumHigh |= kIntegerBit;
+    U128 sum = Add128({big.significand, 0}, aligned);
+    if (sum.high < aligned.high) {  // carry out: one more bit on the left
+      sum = ShiftRightJam128(sum, 1);
+      sum.high |= kIntegerBit;
       ++exponent;
     }
-    return extended_detail::RoundPack(big.negative, exponent, sumHigh, sumLow, flags);
+    return RoundPackToExtended(big.negative, exponent, sum.high, sum.low, flags);
   }
 
   // Different signs: |big| - |small| >= 0, and zero only for equal values,
   // which to nearest gives +0.
-  std::uint64_t diffLow = 0 - low;
-  std::uint64_t diffHigh = big.significand - high - (low != 0 ? 1 : 0);
-  if (diffHigh == 0 && diffLow == 0) return Zero(false);
-  const int shift = diffHigh != 0 ? std::countl_zero(diffHigh) : 64 + std::countl_zero(diffLow);
+  U128 difference = Subtract128({big.significand, 0}, aligned);
+  if (difference.high == 0 && difference.low == 0) return Zero(false);
+  const int shift = difference.high != 0 ? std::countl_zero(difference.high)
+                                         : 64 + std::countl_zero(difference.low);
   if (shift >= 64) {
-    diffHigh = diffLow << (shift - 64);
-    diffLow = 0;
+    difference = {difference.low << (shift - 64), 0};
   } else if (shift > 0) {
-    diffHigh = (diffHigh << shift) | (diffLow >> (64 - shift));
-    diffLow <<= shift;
+    difference = ShiftLeft128(difference, shift);
   }
-  return extended_detail::RoundPack(big.negative, exponent - shift, diffHigh, diffLow, flags);
+  return RoundPackToExtended(big.negative, exponent - shift, difference.high, difference.low,
+                             flags);
 }
 
 Extended Subtract(Extended a, Extended b, FloatFlags& flags) {
@@ -224,13 +231,17 @@ Extended Subtract(Extended a, Extended b, FloatFlags& flags) {
 }
 
 float RoundToSingle(Extended value, FloatFlags& flags) {
+  if (value.IsNormal()) [[likely]] {
+    return RoundPackToSingle(value.Negative(), value.BiasedExponent() - Extended::kBias + 127,
+                             value.Significand(), flags);
+  }
   const std::uint32_t sign = value.Negative() ? 0x80000000u : 0;
   if (value.IsUnsupported()) {
     flags |= kFloatInvalid;
     return std::bit_cast<float>(0xFFC00000u);
   }
-  if (value.BiasedExponent() == kMaxBiased) {
-    if (value.IsInfinity()) return std::bit_cast<float>(sign | 0x7F800000u);
+  if (value.IsInfinity()) return std::bit_cast<float>(sign | 0x7F800000u);
+  if (value.IsNaN()) {
     if (value.IsSignallingNaN()) flags |= kFloatInvalid;
     const auto fraction = static_cast<std::uint32_t>((value.Significand() >> 40) & 0x7FFFFF);
     return std::bit_cast<float>(sign | 0x7FC00000u | fraction);
@@ -240,42 +251,7 @@ float RoundToSingle(Extended value, FloatFlags& flags) {
   // A store reports a subnormal source as underflow, not as a denormal.
   FloatFlags ignored = 0;
   const Unpacked u = Unpack(value, ignored);
-  const int biased = u.exponent - Extended::kBias + 127;
-  if (biased >= 1) {
-    const std::uint64_t rest = u.significand & ((std::uint64_t{1} << 40) - 1);
-    const std::uint64_t half = std::uint64_t{1} << 39;
-    auto kept = static_cast<std::uint32_t>(u.significand >> 40);  // 24 bits
-    const bool up = rest > half || (rest == half && (kept & 1) != 0);
-    kept += up ? 1 : 0;
-    int exponent = biased;
-    if (kept == (1u << 24)) {
-      kept >>= 1;
-      ++exponent;
-    }
-    if (exponent >= 255) {
-      flags |= kFloatOverflow | kFloatInexact;
-      return std::bit_cast<float>(sign | 0x7F800000u);
-    }
-    if (rest != 0) flags |= kFloatInexact;
-    return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(exponent) << 23) |
-                                (kept & 0x7FFFFF));
-  }
-  // Below the normal range: multiples of 2^-149.
-  const int shift = 40 + 1 - biased;
-  std::uint32_t kept = 0;
-  bool up = false;
-  bool inexact = true;
-  if (shift < 64) {
-    kept = static_cast<std::uint32_t>(u.significand >> shift);
-    const std::uint64_t rest = u.significand & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    up = rest > half || (rest == half && (kept & 1) != 0);
-    inexact = rest != 0;
-  } else if (shift == 64) {
-    up = u.significand > kHalf;  // exactly half goes to the even zero
-  }
-  kept += up ? 1 : 0;
-  if (inexact) flags |= kFloatUnderflow | kFloatInexact;
-  // A carry into bit 23 is the smallest normal single, exponent field 1.
-  return std::bit_cast<float>(sign | kept);
+  return RoundPackToSingle(u.negative, u.exponent - Extended::kBias + 127, u.significand, flags);
 }
+
+}  // namespace rtl

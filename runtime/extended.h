@@ -15,6 +15,8 @@
 
 #include "runtime/wide_integer.h"
 
+namespace rtl {
+
 // Exception flags of an operation, ORed into the caller's set.
 using FloatFlags = unsigned;
 inline constexpr FloatFlags kFloatInvalid = 0x01;
@@ -94,7 +96,19 @@ class Extended {
   constexpr bool Negative() const { return (signExponent_ & kSignBit) != 0; }
   constexpr int BiasedExponent() const { return signExponent_ & kExponentMask; }
 
+  // The classes, each decided here alone. A biased exponent of 0 holds the
+  // zeros, the subnormals (integer bit clear) and the pseudo-denormals
+  // (integer bit set, read at the same scale as exponent 1).
   constexpr bool IsZero() const { return BiasedExponent() == 0 && significand_ == 0; }
+  constexpr bool IsSubnormal() const {
+    return BiasedExponent() == 0 && significand_ != 0 && (significand_ & kIntegerBit) == 0;
+  }
+  constexpr bool IsPseudoDenormal() const {
+    return BiasedExponent() == 0 && (significand_ & kIntegerBit) != 0;
+  }
+  // What the unit reports as a denormal operand: a subnormal or a
+  // pseudo-denormal.
+  constexpr bool IsDenormal() const { return BiasedExponent() == 0 && significand_ != 0; }
   constexpr bool IsInfinity() const {
     return BiasedExponent() == kExponentMask && significand_ == kIntegerBit;
   }
@@ -103,8 +117,14 @@ class Extended {
            significand_ != kIntegerBit;
   }
   constexpr bool IsSignallingNaN() const { return IsNaN() && (significand_ & kQuietBit) == 0; }
-  // Encodings the unit refuses as operands: a clear integer bit with a
-  // non-zero exponent (unnormals, pseudo-infinities, pseudo-NaNs).
+  constexpr bool IsQuietNaN() const { return IsNaN() && (significand_ & kQuietBit) != 0; }
+  // A clear integer bit with an exponent of neither 0 nor all ones.
+  constexpr bool IsUnnormal() const {
+    return static_cast<unsigned>(BiasedExponent() - 1) < kExponentMask - 1 &&
+           (significand_ & kIntegerBit) == 0;
+  }
+  // Encodings the unit refuses as operands: the unnormals, and a clear
+  // integer bit with the exponent all ones (pseudo-infinities, pseudo-NaNs).
   constexpr bool IsUnsupported() const {
     return BiasedExponent() != 0 && (significand_ & kIntegerBit) == 0;
   }
@@ -150,55 +170,91 @@ constexpr double WidenToDouble(float value) {
   if (x.IsZero()) return std::bit_cast<double>(sign);
   // Every single, subnormals included, is a normal double.
   const std::uint64_t exponent =
-      x.BiasedExponent() == Extended::kExponentMask
+      x.IsInfinity() || x.IsNaN()
           ? 0x7FF
           : static_cast<std::uint64_t>(x.BiasedExponent() - Extended::kBias + 1023);
   const std::uint64_t fraction = (x.Significand() & ~Extended::kIntegerBit) >> 11;
   return std::bit_cast<double>(sign | (exponent << 52) | fraction);
 }
 
-// ---------------------------------------------------------------------------
-// The fast paths: normal operands and normal results, inline; everything
-// else goes to the out-of-line code in extended.cpp.
+// The nearest integer, ties to even, of a value in [1, 2^63): what the
+// conversion to text makes of its scaled value.
+constexpr std::uint64_t ToUint64(Extended x);
 
-namespace extended_detail {
+// ---------------------------------------------------------------------------
+// Rounding, decided in one place for each format. An unrounded result is a
+// sign, an exponent and a 64-bit significand with bit 63 set, followed by
+// `extra`: the bits below it, left-aligned (bit 63 is one half of the last
+// place), with any bit lost before jammed into the lowest one.
 
 inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
-// Rounds sign, biased exponent and the 128 bits high:low (bit 63 of high
-// set; bits lost before jammed into the lowest bit of low) to the format
-// when the result is tiny or too large.
-Extended RoundPackOutside(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
-                          FloatFlags& flags);
+// 1 when `extra` below `kept` makes it round up, to nearest, ties to even:
+// above one half, or at one half when `kept` is odd (one comparison and no
+// branch, since the rest is random).
+constexpr std::uint64_t RoundIncrement(std::uint64_t kept, std::uint64_t extra) {
+  return static_cast<std::uint64_t>(extra > kHalf - (kept & 1));
+}
+
+// To the extended format, the exponent biased as the format's: ties to
+// even at 64 bits, the subnormal grid below exponent 1 (tininess decided
+// after rounding, as the unit decides it), the infinity beyond the top.
+inline Extended RoundPackToExtended(bool negative, int exponent, std::uint64_t significand,
+                                    std::uint64_t extra, FloatFlags& flags);
+// Its out-of-line part, for results that are tiny or too large: rare, so
+// kept cold, out of the way of the callers' fast paths.
+[[gnu::cold]] Extended RoundPackToExtendedOutside(bool negative, int exponent,
+                                                  std::uint64_t significand, std::uint64_t extra,
+                                                  FloatFlags& flags);
+
+// To single, the exponent biased as a single's (by 127), from a significand
+// with bit 63 set: ties to even at 24 bits, the subnormal grid of 2^-149
+// below 2^-126 (tininess decided after rounding), an overflow to infinity.
+float RoundPackToSingle(bool negative, int exponent, std::uint64_t significand, FloatFlags& flags);
+
+inline Extended RoundPackToExtended(bool negative, int exponent, std::uint64_t significand,
+                                    std::uint64_t extra, FloatFlags& flags) {
+  if (static_cast<unsigned>(exponent - 1) < Extended::kExponentMask - 1) [[likely]] {
+    // Exact results are common (products of singles): no rounding to do.
+    if (extra == 0) {
+      return Extended::FromBits(
+          static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | exponent), significand);
+    }
+    std::uint64_t rounded = significand + RoundIncrement(significand, extra);
+    int biased = exponent;
+    if (rounded == 0) {  // carried out of bit 63
+      rounded = Extended::kIntegerBit;
+      ++biased;
+      if (biased == Extended::kExponentMask) {
+        return RoundPackToExtendedOutside(negative, exponent, significand, extra, flags);
+      }
+    }
+    flags |= kFloatInexact;
+    return Extended::FromBits(
+        static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | biased), rounded);
+  }
+  return RoundPackToExtendedOutside(negative, exponent, significand, extra, flags);
+}
+
+constexpr std::uint64_t ToUint64(Extended x) {
+  const int shift = 63 - (x.BiasedExponent() - Extended::kBias);  // 1..63
+  const std::uint64_t kept = x.Significand() >> shift;
+  return kept + RoundIncrement(kept, x.Significand() << (64 - shift));
+}
+
+// ---------------------------------------------------------------------------
+// The operations in the order of a software float library: special cases
+// first (out of line, in extended.cpp), then the arithmetic on unpacked
+// operands, then the one round-and-pack. Normal operands stay inline.
 
 Extended MultiplySpecial(Extended a, Extended b, FloatFlags& flags);
 Extended DivideSpecial(Extended a, Extended b, FloatFlags& flags);
-
-inline Extended RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
-                          FloatFlags& flags) {
-  if (static_cast<unsigned>(exponent - 1) < Extended::kExponentMask - 1) [[likely]] {
-    const bool up = low > kHalf || (low == kHalf && (high & 1) != 0);
-    std::uint64_t significand = high + (up ? 1 : 0);
-    int biased = exponent;
-    if (significand == 0) {  // carried out of bit 63
-      significand = Extended::kIntegerBit;
-      ++biased;
-      if (biased == Extended::kExponentMask) {
-        return RoundPackOutside(negative, exponent, high, low, flags);
-      }
-    }
-    if (low != 0) flags |= kFloatInexact;
-    return Extended::FromBits(
-        static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | biased), significand);
-  }
-  return RoundPackOutside(negative, exponent, high, low, flags);
-}
 
 // Products and quotients of unpacked operands: significands with bit 63
 // set, biased exponents that may lie below 1 (normalised subnormals).
 inline Extended MultiplyUnpacked(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
                                  FloatFlags& flags) {
-  wide::U128 p = wide::Multiply(sa, sb);
+  U128 p = Multiply64To128(sa, sb);
   int exponent = ea + eb - Extended::kBias;
   if ((p.high >> 63) != 0) {
     ++exponent;
@@ -206,7 +262,7 @@ inline Extended MultiplyUnpacked(bool negative, int ea, std::uint64_t sa, int eb
     p.high = (p.high << 1) | (p.low >> 63);
     p.low <<= 1;
   }
-  return RoundPack(negative, exponent, p.high, p.low, flags);
+  return RoundPackToExtended(negative, exponent, p.high, p.low, flags);
 }
 
 inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
@@ -215,9 +271,9 @@ inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, 
   std::uint64_t remainder = 0;
   std::uint64_t quotient;
   if (sa >= sb) {
-    quotient = wide::Divide(sa >> 1, sa << 63, sb, remainder);
+    quotient = Divide128By64(sa >> 1, sa << 63, sb, remainder);
   } else {
-    quotient = wide::Divide(sa, 0, sb, remainder);
+    quotient = Divide128By64(sa, 0, sb, remainder);
     --exponent;
   }
   // The remainder only says where the rest lies against one half.
@@ -226,25 +282,23 @@ inline Extended DivideUnpacked(bool negative, int ea, std::uint64_t sa, int eb, 
     const std::uint64_t toNext = sb - remainder;
     low = remainder > toNext ? kHalf | 1 : remainder == toNext ? kHalf : 1;
   }
-  return RoundPack(negative, exponent, quotient, low, flags);
+  return RoundPackToExtended(negative, exponent, quotient, low, flags);
 }
-
-}  // namespace extended_detail
 
 inline Extended Multiply(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
-    return extended_detail::MultiplySpecial(a, b, flags);
+    return MultiplySpecial(a, b, flags);
   }
-  return extended_detail::MultiplyUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(),
-                                           a.Significand(), b.BiasedExponent(), b.Significand(),
-                                           flags);
+  return MultiplyUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(), a.Significand(),
+                          b.BiasedExponent(), b.Significand(), flags);
 }
 
 inline Extended Divide(Extended a, Extended b, FloatFlags& flags) {
   if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
-    return extended_detail::DivideSpecial(a, b, flags);
+    return DivideSpecial(a, b, flags);
   }
-  return extended_detail::DivideUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(),
-                                         a.Significand(), b.BiasedExponent(), b.Significand(),
-                                         flags);
+  return DivideUnpacked(a.Negative() != b.Negative(), a.BiasedExponent(), a.Significand(),
+                        b.BiasedExponent(), b.Significand(), flags);
 }
+
+}  // namespace rtl

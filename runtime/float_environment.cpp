@@ -13,13 +13,13 @@ constexpr const char* kUnderflowMessage = "Floating point underflow";
 
 void InitFloatEnvironment() {}
 
-void RaiseFloatFault(FloatFlags flags) {
+void RaiseFloatFault(rtl::FloatFlags flags) {
   // The translation table, first pending fault first.
-  if (flags & kFloatInvalid) throw EInvalidOp(kInvalidOpMessage);
-  if (flags & kFloatZeroDivide) throw EZeroDivide(kZeroDivideMessage);
-  if (flags & kFloatOverflow) throw EOverflow(kOverflowMessage);
-  if (flags & kFloatUnderflow) throw EUnderflow(kUnderflowMessage);
-  if (flags & kFloatInexact) throw EInvalidOp(kInvalidOpMessage);
-  if (flags & kFloatDenormal) throw EUnderflow(kUnderflowMessage);
+  if (flags & rtl::kFloatInvalid) throw EInvalidOp(kInvalidOpMessage);
+  if (flags & rtl::kFloatZeroDivide) throw EZeroDivide(kZeroDivideMessage);
+  if (flags & rtl::kFloatOverflow) throw EOverflow(kOverflowMessage);
+  if (flags & rtl::kFloatUnderflow) throw EUnderflow(kUnderflowMessage);
+  if (flags & rtl::kFloatInexact) throw EInvalidOp(kInvalidOpMessage);
+  if (flags & rtl::kFloatDenormal) throw EUnderflow(kUnderflowMessage);
   throw EInvalidOp(kInvalidOpMessage);
 }

@@ -16,8 +16,8 @@
 inline constexpr std::uint16_t kProgramControlWord = 0x1332;
 
 // Faults that the program's control word leaves unmasked.
-inline constexpr FloatFlags kFaultingFlags =
-    static_cast<FloatFlags>(~kProgramControlWord & kFloatAllFlags);
+inline constexpr rtl::FloatFlags kFaultingFlags =
+    static_cast<rtl::FloatFlags>(~kProgramControlWord & rtl::kFloatAllFlags);
 
 // Start-up's step that sets the floating-point environment. The arithmetic
 // keeps no mode or flag between operations, so there is nothing to load;
@@ -26,25 +26,25 @@ void InitFloatEnvironment();
 
 // Throws the exception of the first fault in `flags` (the translation table:
 // invalid, zero divide, overflow, underflow, inexact, denormal).
-[[noreturn]] void RaiseFloatFault(FloatFlags flags);
+[[noreturn]] void RaiseFloatFault(rtl::FloatFlags flags);
 
 // Returns when `flags` holds no fault of the program's control word.
-inline void CheckFloatFaults(FloatFlags flags) {
+inline void CheckFloatFaults(rtl::FloatFlags flags) {
   if ((flags & kFaultingFlags) != 0) [[unlikely]]
     RaiseFloatFault(flags);
 }
 
 // One extended step of the calculation: rounded, then raising its fault.
-inline Extended CheckedMultiply(Extended a, Extended b) {
-  FloatFlags flags = 0;
-  const Extended product = Multiply(a, b, flags);
+inline rtl::Extended CheckedMultiply(rtl::Extended a, rtl::Extended b) {
+  rtl::FloatFlags flags = 0;
+  const rtl::Extended product = rtl::Multiply(a, b, flags);
   CheckFloatFaults(flags);
   return product;
 }
 
-inline Extended CheckedDivide(Extended a, Extended b) {
-  FloatFlags flags = 0;
-  const Extended quotient = Divide(a, b, flags);
+inline rtl::Extended CheckedDivide(rtl::Extended a, rtl::Extended b) {
+  rtl::FloatFlags flags = 0;
+  const rtl::Extended quotient = rtl::Divide(a, b, flags);
   CheckFloatFaults(flags);
   return quotient;
 }
@@ -52,9 +52,9 @@ inline Extended CheckedDivide(Extended a, Extended b) {
 // Stores an extended value as single: RoundToSingle, then an overflow
 // raises EOverflow (a signalling NaN EInvalidOp); underflow and quiet NaNs
 // pass silently.
-inline float StoreAsSingle(Extended value) {
-  FloatFlags flags = 0;
-  const float stored = RoundToSingle(value, flags);
+inline float StoreAsSingle(rtl::Extended value) {
+  rtl::FloatFlags flags = 0;
+  const float stored = rtl::RoundToSingle(value, flags);
   CheckFloatFaults(flags);
   return stored;
 }

@@ -7,6 +7,7 @@
 
 #include "runtime/exp_log.h"
 
+namespace rtl {
 namespace {
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
@@ -33,8 +34,8 @@ std::function<void(const std::string&)>& Notice() {
   return notice;
 }
 
-rtl::MathErrorHandler& Handler() {
-  static rtl::MathErrorHandler handler;
+MathErrorHandler& Handler() {
+  static MathErrorHandler handler;
   return handler;
 }
 
@@ -73,7 +74,7 @@ Extended Quieted(std::uint64_t nan) {
 }
 
 Extended Report(int kind, double x, double y, double proposed) {
-  return Extended::FromDouble(rtl::ReportMathError(kind, "pow", x, y, proposed));
+  return Extended::FromDouble(ReportMathError(kind, "pow", x, y, proposed));
 }
 
 // |z| >= 709.78125 for a finite z.
@@ -87,20 +88,17 @@ bool BeyondExpLimit(const Extended& z) {
 // reports carry the caller's arguments.
 Extended PowOfMagnitude(double x, double y, bool negate) {
   const double magnitude = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit);
-  const Extended z = rtl::detail::ScaledLogarithm(magnitude, y);
+  const Extended z = ScaledLogarithm(magnitude, y);
   if (BeyondExpLimit(z)) {
     if (!z.Negative()) {
-      return Report(rtl::kMathOverflow, x, y, negate ? kMinusInfinity : kInfinity);
+      return Report(kMathOverflow, x, y, negate ? kMinusInfinity : kInfinity);
     }
-    return Report(rtl::kMathUnderflow, x, y, std::bit_cast<double>(negate ? kSignBit : 0));
+    return Report(kMathUnderflow, x, y, std::bit_cast<double>(negate ? kSignBit : 0));
   }
-  const Extended result = rtl::detail::Exponential(z);
-  return negate ? result.Negated() : result;
+  return Exponential(z, negate);
 }
 
 }  // namespace
-
-namespace rtl {
 
 const char* MathErrorKindName(int kind) {
   static constexpr const char* kNames[] = {"DOMAIN",    "SING",  "OVERFLOW",
@@ -171,5 +169,5 @@ Extended pow(double x, double y) {
 }  // namespace rtl
 
 void SetMathErrorNotice(std::function<void(const std::string& text)> notice) {
-  Notice() = std::move(notice);
+  rtl::Notice() = std::move(notice);
 }

@@ -28,11 +28,11 @@ def nearest_extended(k):
 
 def literal(k):
     significand, exponent = nearest_extended(k)
-    return "Extended::FromBits(0x%04X, 0x%016X)" % (exponent + 63 + 16383, significand)
+    return "rtl::Extended::FromBits(0x%04X, 0x%016X)" % (exponent + 63 + 16383, significand)
 
 
 def table(name, size, comment, power):
-    lines = ["// %s" % comment, "constexpr Extended %s[%d] = {" % (name, size)]
+    lines = ["// %s" % comment, "constexpr rtl::Extended %s[%d] = {" % (name, size)]
     for i in range(size):
         lines.append("    %s,  // 1e%d" % (literal(power(i)), power(i)))
     lines.append("};")

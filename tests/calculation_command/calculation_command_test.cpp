@@ -270,10 +270,10 @@ std::vector<std::string> ReferenceLog(const TTurbulenceInput& input, std::string
   try {
     const TTurbulenceResult r = ComputeTurbulence(input);
     kind = "";
-    log.push_back("set Edit4 " + ExtendedToText(Extended::FromSingle(r.KineticEnergy), '.'));
-    log.push_back("set Edit5 " + ExtendedToText(Extended::FromSingle(r.Dissipation), '.'));
-    log.push_back("set Edit6 " + ExtendedToText(Extended::FromSingle(r.Intensity), '.'));
-    log.push_back("set Edit7 " + ExtendedToText(Extended::FromSingle(r.Reynolds), '.'));
+    log.push_back("set Edit4 " + ExtendedToText(rtl::Extended::FromSingle(r.KineticEnergy), '.'));
+    log.push_back("set Edit5 " + ExtendedToText(rtl::Extended::FromSingle(r.Dissipation), '.'));
+    log.push_back("set Edit6 " + ExtendedToText(rtl::Extended::FromSingle(r.Intensity), '.'));
+    log.push_back("set Edit7 " + ExtendedToText(rtl::Extended::FromSingle(r.Reynolds), '.'));
   } catch (const Exception& e) {
     kind = ExceptionName(e);
   }
@@ -388,7 +388,7 @@ TEST_F(CommandTest, TheReadmeWorkedCase) {
   const char* const inputs[3] = {"2.5", "0.1", "1.5e-5"};
   const std::uint32_t inputBits[3] = {0x40200000, 0x3DCCCCCD, 0x377BA882};
   for (int i = 0; i < 3; ++i) {
-    Extended read;
+    rtl::Extended read;
     ASSERT_TRUE(TextToExtended(inputs[i], read, '.')) << inputs[i];
     EXPECT_EQ(BitsOf(StoreAsSingle(read)), inputBits[i]) << inputs[i];
   }
@@ -404,7 +404,7 @@ TEST_F(CommandTest, TheReadmeWorkedCase) {
                                 "16666.66796875"};
   const std::uint32_t shownBits[4] = {storedBits[2], storedBits[3], storedBits[1], storedBits[0]};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(ExtendedToText(Extended::FromSingle(SingleOf(shownBits[i])), '.'), shown[i]);
+    EXPECT_EQ(ExtendedToText(rtl::Extended::FromSingle(SingleOf(shownBits[i])), '.'), shown[i]);
   }
 
   TTestFields fields(/*record=*/true);

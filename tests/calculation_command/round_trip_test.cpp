@@ -16,8 +16,8 @@ namespace {
 
 // Empty when the text comes back as the same bits, else what went wrong.
 std::string RoundTripFailure(std::uint32_t bits, char separator) {
-  const std::string text = ExtendedToText(Extended::FromSingle(SingleOf(bits)), separator);
-  Extended value;
+  const std::string text = ExtendedToText(rtl::Extended::FromSingle(SingleOf(bits)), separator);
+  rtl::Extended value;
   if (!TextToExtended(text, value, separator)) return "'" + text + "' not accepted";
   float back = 0;
   try {

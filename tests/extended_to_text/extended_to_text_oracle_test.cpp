@@ -31,7 +31,7 @@ int DecimalExponentEstimate(int e) {
 }
 
 // The texts that need no digits; empty for a normal finite value.
-std::string SpecialText(const Extended& value) {
+std::string SpecialText(const rtl::Extended& value) {
   const std::uint16_t word = value.SignExponent();
   const std::uint64_t significand = value.Significand();
   const int biased = word & 0x7FFF;
@@ -92,7 +92,7 @@ std::string Layout(bool negative, RawDigits raw, char separator) {
 }
 
 // The nearest integer, ties to even, of a non-negative value below 2^64.
-std::uint64_t NearestInteger(const Extended& value) {
+std::uint64_t NearestInteger(const rtl::Extended& value) {
   mpfr_t x;
   mpfr_init2(x, 64);
   SetExtended(x, value);
@@ -103,13 +103,14 @@ std::uint64_t NearestInteger(const Extended& value) {
 }
 
 // The same steps through ScaleByPowerOfTen and the Extended division.
-RawDigits DigitsThroughTheScaling(const Extended& value) {
+RawDigits DigitsThroughTheScaling(const rtl::Extended& value) {
   const int e = value.BiasedExponent() - 16383;
   int E = DecimalExponentEstimate(e);
   std::uint64_t x = NearestInteger(ScaleByPowerOfTen(value.Magnitude(), 18 - E));
   if (x >= 1000000000000000000ULL) {
-    FloatFlags flags = 0;
-    x = NearestInteger(Divide(Extended::FromInteger(x), Extended::FromInteger(10), flags));
+    rtl::FloatFlags flags = 0;
+    x = NearestInteger(
+        rtl::Divide(rtl::Extended::FromInteger(x), rtl::Extended::FromInteger(10), flags));
     ++E;
   }
   return {x, E};
@@ -135,7 +136,7 @@ class ExtendedModel {
   ExtendedModel& operator=(const ExtendedModel&) = delete;
 
   // The 18 raw digits and the decimal exponent, every step redone in MPFR.
-  RawDigits Digits(const Extended& value) {
+  RawDigits Digits(const rtl::Extended& value) {
     const int e = value.BiasedExponent() - 16383;
     int E = DecimalExponentEstimate(e);
     mpfr_set_uj(x_, value.Significand(), MPFR_RNDN);  // exact: 64 bits
@@ -179,7 +180,7 @@ class ExtendedModel {
 
 class ExtendedToTextOracle : public ::testing::Test {
  protected:
-  std::string ModelText(const Extended& value, char separator) {
+  std::string ModelText(const rtl::Extended& value, char separator) {
     const std::string special = SpecialText(value);
     if (!special.empty()) return special;
     return Layout(value.Negative(), model_.Digits(value), separator);
@@ -196,7 +197,7 @@ TEST_F(ExtendedToTextOracle, RandomExtendedBitPatterns) {
     // Mostly normal numbers over the whole exponent range; every fourth one
     // keeps its random integer bit.
     const std::uint64_t significand = (i % 4 == 0) ? bits : (bits | (1ULL << 63));
-    const Extended value = Extended::FromBits(word, significand);
+    const rtl::Extended value = rtl::Extended::FromBits(word, significand);
     ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.'))
         << std::hex << word << " " << significand;
   }
@@ -205,7 +206,7 @@ TEST_F(ExtendedToTextOracle, RandomExtendedBitPatterns) {
 TEST_F(ExtendedToTextOracle, RandomSingles) {
   for (int i = 0; i < 1000000; ++i) {
     const auto bits = static_cast<std::uint32_t>(random_());
-    const Extended value = WidenSingle(bits);
+    const rtl::Extended value = WidenSingle(bits);
     ASSERT_EQ(ExtendedToText(value, '.'), ModelText(value, '.')) << std::hex << bits;
   }
 }
@@ -231,7 +232,7 @@ TEST_F(ExtendedToTextOracle, NearDecimalBoundaries) {
     Settle(rounded, mpfr_set(rounded, exact, MPFR_RNDN));
     if (!mpfr_number_p(rounded) || mpfr_zero_p(rounded)) continue;
     const bool negative = random_() % 2 == 0;
-    const Extended value = ExtendedOnTheGrid(rounded, negative);
+    const rtl::Extended value = ExtendedOnTheGrid(rounded, negative);
     ASSERT_EQ(ExtendedToText(value, ','), ModelText(value, ',')) << decimal;
   }
   mpfr_clear(exact);
@@ -243,7 +244,7 @@ TEST_F(ExtendedToTextOracle, NearDecimalBoundaries) {
 TEST_F(ExtendedToTextOracle, SameDigitsAsScaleByPowerOfTen) {
   for (int i = 0; i < 300000; ++i) {
     const auto word = static_cast<std::uint16_t>(1 + random_() % 0x7FFE);
-    const Extended value = Extended::FromBits(word, random_() | (1ULL << 63));
+    const rtl::Extended value = rtl::Extended::FromBits(word, random_() | (1ULL << 63));
     ASSERT_EQ(ExtendedToText(value, '.'), Layout(false, DigitsThroughTheScaling(value), '.'))
         << value;
   }

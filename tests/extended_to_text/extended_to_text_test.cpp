@@ -126,19 +126,19 @@ const ExtendedCase kExtendedCases[] = {
 
 TEST(ExtendedToText, ExtendedBitPatterns) {
   for (const auto& c : kExtendedCases) {
-    EXPECT_EQ(ExtendedToText(Extended::FromBits(c.signExponent, c.significand), '.'), c.text)
+    EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(c.signExponent, c.significand), '.'), c.text)
         << std::hex << c.signExponent << " " << c.significand;
   }
 }
 
 TEST(ExtendedToText, ExactBinaryValues) {
-  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x3FFF, 0x8000000000000000), '.'), "1");
-  EXPECT_EQ(ExtendedToText(Extended::FromBits(0xBFFE, 0x8000000000000000), '.'), "-0.5");
-  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x400F, 0xC350000000000000), '.'), "100000");
+  EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(0x3FFF, 0x8000000000000000), '.'), "1");
+  EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(0xBFFE, 0x8000000000000000), '.'), "-0.5");
+  EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(0x400F, 0xC350000000000000), '.'), "100000");
   // 2^63: nineteen digits, of which fifteen survive.
-  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x403E, 0x8000000000000000), '.'),
+  EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(0x403E, 0x8000000000000000), '.'),
             "9.22337203685478E18");
-  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFFF), '.'),
+  EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFFF), '.'),
             "1.84467440737096E19");
 }
 
@@ -147,7 +147,7 @@ TEST(ExtendedToText, UsesTheGivenSeparator) {
   EXPECT_EQ(ExtendedToText(WidenSingle(0x47823556), ','), "66666,671875");
   EXPECT_EQ(ExtendedToText(WidenSingle(0x34E94EB5), ','), "4,34568988794126E-7");
   EXPECT_EQ(ExtendedToText(WidenSingle(0x47C35000), ','), "100000");
-  EXPECT_EQ(ExtendedToText(Extended::FromBits(0x3FEE, 0xA7C5AC471B478423), ','), "1E-5");
+  EXPECT_EQ(ExtendedToText(rtl::Extended::FromBits(0x3FEE, 0xA7C5AC471B478423), ','), "1E-5");
 }
 
 // Rounding mode and exception flags around a call, on the caller's side.
@@ -166,8 +166,8 @@ class FloatEnvironmentGuard : public ::testing::Test {
 
 using ExtendedToTextEnvironment = FloatEnvironmentGuard;
 
-Extended RandomExtended(std::mt19937_64& random) {
-  return Extended::FromBits(static_cast<std::uint16_t>(random()), random());
+rtl::Extended RandomExtended(std::mt19937_64& random) {
+  return rtl::Extended::FromBits(static_cast<std::uint16_t>(random()), random());
 }
 
 // Rounding modes a caller may hold; the result must not depend on them.
@@ -176,7 +176,7 @@ constexpr int kCallerRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE
 TEST_F(ExtendedToTextEnvironment, SameTextAndRoundingModeWhateverTheCallerRuns) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 20000; ++i) {
-    const Extended value =
+    const rtl::Extended value =
         (i % 2) ? RandomExtended(random) : WidenSingle(static_cast<std::uint32_t>(random()));
     std::fesetround(FE_TONEAREST);
     const std::string expected = ExtendedToText(value, '.');
@@ -212,12 +212,12 @@ TEST_F(ExtendedToTextEnvironment, KeepsTheCallersFlags) {
       {"overflow", [] { return huge * huge; }},
       {"invalid", [] { return zero * infinity; }},
   };
-  const Extended values[] = {
-      WidenSingle(0x3E23D70A), Extended::FromBits(0x403E, 0x8000000000000000),
-      Extended::FromInteger(100), Extended::FromBits(0x3FFF, 0x4000000000000000),
-      Extended::FromBits(0x7FFF, 0xC000000000000000)};
+  const rtl::Extended values[] = {
+      WidenSingle(0x3E23D70A), rtl::Extended::FromBits(0x403E, 0x8000000000000000),
+      rtl::Extended::FromInteger(100), rtl::Extended::FromBits(0x3FFF, 0x4000000000000000),
+      rtl::Extended::FromBits(0x7FFF, 0xC000000000000000)};
   for (const auto& preset : presets) {
-    for (const Extended& value : values) {
+    for (const rtl::Extended& value : values) {
       std::feclearexcept(FE_ALL_EXCEPT);
       volatile double result = preset.raise();
       (void)result;
@@ -232,7 +232,7 @@ TEST_F(ExtendedToTextEnvironment, KeepsTheCallersFlags) {
 TEST(ExtendedToTextLength, AtMostTwentyThreeCharactersForAnyExtended) {
   std::mt19937_64 random(11);
   for (int i = 0; i < 200000; ++i) {
-    const Extended value = RandomExtended(random);
+    const rtl::Extended value = RandomExtended(random);
     ASSERT_LE(ExtendedToText(value, '.').size(), 23u) << value;
   }
 }

@@ -17,36 +17,36 @@
 
 namespace {
 
-Extended X(std::uint16_t signExponent, std::uint64_t significand) {
-  return Extended::FromBits(signExponent, significand);
+rtl::Extended X(std::uint16_t signExponent, std::uint64_t significand) {
+  return rtl::Extended::FromBits(signExponent, significand);
 }
 
-const Extended kOne = X(0x3FFF, 0x8000000000000000);
-const Extended kMinusOne = X(0xBFFF, 0x8000000000000000);
-const Extended kOneAndAHalf = X(0x3FFF, 0xC000000000000000);
-const Extended kTwo = X(0x4000, 0x8000000000000000);
-const Extended kThree = X(0x4000, 0xC000000000000000);
-const Extended kHalf = X(0x3FFE, 0x8000000000000000);
-const Extended kMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFF);
-const Extended kMinNormal = X(0x0001, 0x8000000000000000);
-const Extended kMinSubnormal = X(0x0000, 0x0000000000000001);
-const Extended kZero = X(0x0000, 0);
-const Extended kMinusZero = X(0x8000, 0);
-const Extended kInfinity = X(0x7FFF, 0x8000000000000000);
-const Extended kMinusInfinity = X(0xFFFF, 0x8000000000000000);
-const Extended kQuietNaN = X(0x7FFF, 0xC000000000001234);
-const Extended kSignallingNaN = X(0x7FFF, 0x8000000000001234);
-const Extended kIndefinite = X(0xFFFF, 0xC000000000000000);
+const rtl::Extended kOne = X(0x3FFF, 0x8000000000000000);
+const rtl::Extended kMinusOne = X(0xBFFF, 0x8000000000000000);
+const rtl::Extended kOneAndAHalf = X(0x3FFF, 0xC000000000000000);
+const rtl::Extended kTwo = X(0x4000, 0x8000000000000000);
+const rtl::Extended kThree = X(0x4000, 0xC000000000000000);
+const rtl::Extended kHalf = X(0x3FFE, 0x8000000000000000);
+const rtl::Extended kMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+const rtl::Extended kMinNormal = X(0x0001, 0x8000000000000000);
+const rtl::Extended kMinSubnormal = X(0x0000, 0x0000000000000001);
+const rtl::Extended kZero = X(0x0000, 0);
+const rtl::Extended kMinusZero = X(0x8000, 0);
+const rtl::Extended kInfinity = X(0x7FFF, 0x8000000000000000);
+const rtl::Extended kMinusInfinity = X(0xFFFF, 0x8000000000000000);
+const rtl::Extended kQuietNaN = X(0x7FFF, 0xC000000000001234);
+const rtl::Extended kSignallingNaN = X(0x7FFF, 0x8000000000001234);
+const rtl::Extended kIndefinite = X(0xFFFF, 0xC000000000000000);
 
 enum class Op { kMultiply, kDivide, kAdd, kSubtract };
 
 struct Case {
   const char* label;
   Op op;
-  Extended a;
-  Extended b;
-  Extended result;
-  FloatFlags flags;
+  rtl::Extended a;
+  rtl::Extended b;
+  rtl::Extended result;
+  rtl::FloatFlags flags;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
@@ -54,32 +54,32 @@ class ExtendedOperationTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ExtendedOperationTest, ResultAndFlags) {
   const Case& c = GetParam();
-  FloatFlags flags = 0;
-  Extended result;
+  rtl::FloatFlags flags = 0;
+  rtl::Extended result;
   switch (c.op) {
     case Op::kMultiply:
-      result = Multiply(c.a, c.b, flags);
+      result = rtl::Multiply(c.a, c.b, flags);
       break;
     case Op::kDivide:
-      result = Divide(c.a, c.b, flags);
+      result = rtl::Divide(c.a, c.b, flags);
       break;
     case Op::kAdd:
-      result = Add(c.a, c.b, flags);
+      result = rtl::Add(c.a, c.b, flags);
       break;
     case Op::kSubtract:
-      result = Subtract(c.a, c.b, flags);
+      result = rtl::Subtract(c.a, c.b, flags);
       break;
   }
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(flags, c.flags);
 }
 
-constexpr FloatFlags kIE = kFloatInvalid;
-constexpr FloatFlags kDE = kFloatDenormal;
-constexpr FloatFlags kZE = kFloatZeroDivide;
-constexpr FloatFlags kOE = kFloatOverflow;
-constexpr FloatFlags kUE = kFloatUnderflow;
-constexpr FloatFlags kPE = kFloatInexact;
+constexpr rtl::FloatFlags kIE = rtl::kFloatInvalid;
+constexpr rtl::FloatFlags kDE = rtl::kFloatDenormal;
+constexpr rtl::FloatFlags kZE = rtl::kFloatZeroDivide;
+constexpr rtl::FloatFlags kOE = rtl::kFloatOverflow;
+constexpr rtl::FloatFlags kUE = rtl::kFloatUnderflow;
+constexpr rtl::FloatFlags kPE = rtl::kFloatInexact;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtendedOperationTest,
@@ -100,6 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
              kDE | kUE | kPE},
         Case{"subnormal_back_to_normal", Op::kMultiply, X(0x0000, 0x4000000000000000), kTwo,
              kMinNormal, kDE},
+        // Tininess is decided after rounding: a product just below the
+        // smallest normal that rounds up to it at 64 bits is no underflow.
+        Case{"tiny_product_rounds_to_min_normal", Op::kMultiply, X(0x0000, 0x7FFFFFFFFFFFFFFF),
+             X(0x3FFF, 0x8000000000000001), kMinNormal, kDE | kPE},
+        Case{"negative_tiny_product_rounds_to_min_normal", Op::kMultiply,
+             X(0x8000, 0x7FFFFFFFFFFFFFFF), X(0x3FFF, 0x8000000000000001),
+             X(0x8001, 0x8000000000000000), kDE | kPE},
+        Case{"product_below_min_normal_rounds_up", Op::kMultiply, X(0x0001, 0x8000000000000001),
+             X(0x3FFE, 0xFFFFFFFFFFFFFFFE), kMinNormal, kPE},
+        Case{"negative_product_below_min_normal_rounds_up", Op::kMultiply,
+             X(0x0001, 0x8000000000000001), X(0xBFFE, 0xFFFFFFFFFFFFFFFE),
+             X(0x8001, 0x8000000000000000), kPE},
+        // Exact at 64 bits, so tiny; only the subnormal grid's tie lifts it.
+        Case{"tiny_tie_rounds_up_to_min_normal", Op::kMultiply, kMinNormal,
+             X(0x3FFE, 0xFFFFFFFFFFFFFFFF), kMinNormal, kUE | kPE},
+        Case{"negative_tiny_tie_rounds_up_to_min_normal", Op::kMultiply,
+             X(0x8001, 0x8000000000000000), X(0x3FFE, 0xFFFFFFFFFFFFFFFF),
+             X(0x8001, 0x8000000000000000), kUE | kPE},
+        Case{"product_stays_below_min_normal", Op::kMultiply, X(0x0001, 0x8000000000000001),
+             X(0x3FFE, 0xFFFFFFFFFFFFFFFC), X(0x0000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
+        Case{"negative_product_stays_below_min_normal", Op::kMultiply,
+             X(0x8001, 0x8000000000000001), X(0x3FFE, 0xFFFFFFFFFFFFFFFC),
+             X(0x8000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
         Case{"zero_times_infinity", Op::kMultiply, kZero, kMinusInfinity, kIndefinite, kIE},
         Case{"signed_zero_product", Op::kMultiply, kMinusZero, kThree, kMinusZero, 0},
         Case{"quiet_nan_passes", Op::kMultiply, kQuietNaN, kTwo, kQuietNaN, 0},
@@ -121,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"quotient_overflows", Op::kDivide, kMax, kHalf, kInfinity, kOE | kPE},
         Case{"quotient_underflows", Op::kDivide, kMinNormal, kThree, X(0x0000, 0x2AAAAAAAAAAAAAAB),
              kUE | kPE},
+        // A quotient cannot come closer to the smallest normal than 2^-64
+        // of it, so it stays below and is tiny.
+        Case{"quotient_stays_below_min_normal", Op::kDivide, kMinNormal,
+             X(0x3FFF, 0x8000000000000001), X(0x0000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
+        Case{"negative_quotient_stays_below_min_normal", Op::kDivide, kMinNormal,
+             X(0xBFFF, 0x8000000000000001), X(0x8000, 0x7FFFFFFFFFFFFFFF), kUE | kPE},
         Case{"x_minus_x_is_plus_zero", Op::kAdd, kOne, kMinusOne, kZero, 0},
         Case{"minus_zeros", Op::kAdd, kMinusZero, kMinusZero, kMinusZero, 0},
         Case{"mixed_zeros", Op::kAdd, kMinusZero, kZero, kZero, 0},
@@ -139,20 +168,60 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nan_keeps_its_sign", Op::kSubtract, kOne, kQuietNaN, kQuietNaN, 0}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.label; });
 
+struct SingleCase {
+  const char* label;
+  rtl::Extended value;
+  std::uint32_t bits;
+  rtl::FloatFlags flags;
+};
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.label; }
+
+class RoundToSingleTest : public testing::TestWithParam<SingleCase> {};
+
+TEST_P(RoundToSingleTest, ResultAndFlags) {
+  const SingleCase& c = GetParam();
+  rtl::FloatFlags flags = 0;
+  EXPECT_EQ(BitsOf(rtl::RoundToSingle(c.value, flags)), c.bits);
+  EXPECT_EQ(flags, c.flags);
+}
+
+// Around the smallest normal single, 2^-126: tininess is decided after
+// rounding to 24 bits with an unbounded exponent, as the unit decides it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundToSingleTest,
+    testing::Values(
+        SingleCase{"rounds_to_min_normal", X(0x3F80, 0xFFFFFFFFFFFFFFFF), 0x00800000, kPE},
+        SingleCase{"negative_rounds_to_min_normal", X(0xBF80, 0xFFFFFFFFFFFFFFFF), 0x80800000, kPE},
+        SingleCase{"tie_at_24_bits_rounds_to_min_normal", X(0x3F80, 0xFFFFFF8000000000), 0x00800000,
+                   kPE},
+        // Below the tie at 24 bits the value stays tiny, though the coarser
+        // subnormal grid still rounds it up.
+        SingleCase{"tiny_rounds_up_to_min_normal", X(0x3F80, 0xFFFFFF7FFFFFFFFF), 0x00800000,
+                   kUE | kPE},
+        SingleCase{"negative_tiny_rounds_up_to_min_normal", X(0xBF80, 0xFFFFFF7FFFFFFFFF),
+                   0x80800000, kUE | kPE},
+        SingleCase{"subnormal_tie_rounds_up_to_min_normal", X(0x3F80, 0xFFFFFF0000000000),
+                   0x00800000, kUE | kPE},
+        SingleCase{"subnormal_tie_stays_below", X(0xBF80, 0xFFFFFD0000000000), 0x807FFFFE,
+                   kUE | kPE},
+        SingleCase{"exact_subnormal", X(0x3F80, 0xFFFFFC0000000000), 0x007FFFFE, 0},
+        SingleCase{"exact_min_normal", X(0x3F81, 0x8000000000000000), 0x00800000, 0}),
+    [](const testing::TestParamInfo<SingleCase>& info) { return info.param.label; });
+
 TEST(ExtendedWidening, SinglesAndDoublesExactly) {
-  EXPECT_EQ(Extended::FromSingle(1.0f), kOne);
-  EXPECT_EQ(Extended::FromSingle(SingleOf(0x00000001u)), X(0x3F6A, 0x8000000000000000));
-  EXPECT_EQ(Extended::FromSingle(SingleOf(0x807FFFFFu)), X(0xBF80, 0xFFFFFE0000000000));
-  EXPECT_EQ(Extended::FromSingle(SingleOf(0x7F7FFFFFu)), X(0x407E, 0xFFFFFF0000000000));
-  EXPECT_EQ(Extended::FromSingle(SingleOf(0xFFC02400u)), X(0xFFFF, 0xC024000000000000));
-  EXPECT_EQ(Extended::FromDouble(DoubleOf(1)), X(0x3BCD, 0x8000000000000000));
-  EXPECT_EQ(Extended::FromDouble(DoubleOf(0xFFF8048000000000)), X(0xFFFF, 0xC024000000000000));
-  EXPECT_EQ(Extended::FromDouble(DoubleOf(0x3FC47AE147AE147B)), X(0x3FFC, 0xA3D70A3D70A3D800));
-  EXPECT_EQ(Extended::FromInteger(10), X(0x4002, 0xA000000000000000));
-  EXPECT_EQ(Extended::FromInteger(~std::uint64_t{0}), X(0x403E, 0xFFFFFFFFFFFFFFFF));
-  EXPECT_EQ(BitsOf(WidenToDouble(SingleOf(0x00000001u))), std::uint64_t{0x36A0000000000000});
-  EXPECT_EQ(BitsOf(WidenToDouble(SingleOf(0x80000000u))), std::uint64_t{0x8000000000000000});
-  EXPECT_EQ(BitsOf(WidenToDouble(SingleOf(0x3E23D70Au))), std::uint64_t{0x3FC47AE140000000});
+  EXPECT_EQ(rtl::Extended::FromSingle(1.0f), kOne);
+  EXPECT_EQ(rtl::Extended::FromSingle(SingleOf(0x00000001u)), X(0x3F6A, 0x8000000000000000));
+  EXPECT_EQ(rtl::Extended::FromSingle(SingleOf(0x807FFFFFu)), X(0xBF80, 0xFFFFFE0000000000));
+  EXPECT_EQ(rtl::Extended::FromSingle(SingleOf(0x7F7FFFFFu)), X(0x407E, 0xFFFFFF0000000000));
+  EXPECT_EQ(rtl::Extended::FromSingle(SingleOf(0xFFC02400u)), X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(rtl::Extended::FromDouble(DoubleOf(1)), X(0x3BCD, 0x8000000000000000));
+  EXPECT_EQ(rtl::Extended::FromDouble(DoubleOf(0xFFF8048000000000)), X(0xFFFF, 0xC024000000000000));
+  EXPECT_EQ(rtl::Extended::FromDouble(DoubleOf(0x3FC47AE147AE147B)), X(0x3FFC, 0xA3D70A3D70A3D800));
+  EXPECT_EQ(rtl::Extended::FromInteger(10), X(0x4002, 0xA000000000000000));
+  EXPECT_EQ(rtl::Extended::FromInteger(~std::uint64_t{0}), X(0x403E, 0xFFFFFFFFFFFFFFFF));
+  EXPECT_EQ(BitsOf(rtl::WidenToDouble(SingleOf(0x00000001u))), std::uint64_t{0x36A0000000000000});
+  EXPECT_EQ(BitsOf(rtl::WidenToDouble(SingleOf(0x80000000u))), std::uint64_t{0x8000000000000000});
+  EXPECT_EQ(BitsOf(rtl::WidenToDouble(SingleOf(0x3E23D70Au))), std::uint64_t{0x3FC47AE140000000});
 }
 
 TEST(WideInteger, PortableFormsAgreeWithTheCompilers) {
@@ -162,25 +231,25 @@ TEST(WideInteger, PortableFormsAgreeWithTheCompilers) {
     std::uint64_t b = random();
     if (i % 3 == 0) a >>= random() % 64;
     if (i % 5 == 0) b = ~std::uint64_t{0} - (random() % 4);
-    const wide::U128 p = wide::Multiply(a, b);
-    const wide::U128 q = wide::MultiplyPortable(a, b);
+    const rtl::U128 p = rtl::Multiply64To128(a, b);
+    const rtl::U128 q = rtl::Multiply64To128Portable(a, b);
     ASSERT_EQ(p.high, q.high) << a << " * " << b;
     ASSERT_EQ(p.low, q.low) << a << " * " << b;
     if (b == 0) continue;
     const std::uint64_t high = random() % b;
     std::uint64_t r1 = 0;
     std::uint64_t r2 = 0;
-    ASSERT_EQ(wide::Divide(high, a, b, r1), wide::DividePortable(high, a, b, r2))
+    ASSERT_EQ(rtl::Divide128By64(high, a, b, r1), rtl::Divide128By64Portable(high, a, b, r2))
         << high << ":" << a << " / " << b;
     ASSERT_EQ(r1, r2);
   }
-  const wide::U128 top = wide::MultiplyPortable(~std::uint64_t{0}, ~std::uint64_t{0});
+  const rtl::U128 top = rtl::Multiply64To128Portable(~std::uint64_t{0}, ~std::uint64_t{0});
   EXPECT_EQ(top.high, 0xFFFFFFFFFFFFFFFEu);
   EXPECT_EQ(top.low, 1u);
   std::uint64_t remainder = 0;
-  EXPECT_EQ(
-      wide::DividePortable(0x7FFFFFFFFFFFFFFF, ~std::uint64_t{0}, 0x8000000000000000, remainder),
-      ~std::uint64_t{0});
+  EXPECT_EQ(rtl::Divide128By64Portable(0x7FFFFFFFFFFFFFFF, ~std::uint64_t{0}, 0x8000000000000000,
+                                       remainder),
+            ~std::uint64_t{0});
   EXPECT_EQ(remainder, 0x7FFFFFFFFFFFFFFFu);
 }
 

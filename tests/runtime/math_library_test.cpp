@@ -45,7 +45,9 @@ constexpr double kInf = __builtin_inf();
 // times 2^-64.
 constexpr std::uint64_t kUnitLn2 = 0xB17217F7D1CF79AC;
 
-Extended WidenedDouble(std::uint64_t bits) { return Extended::FromDouble(DoubleOf(bits)); }
+rtl::Extended WidenedDouble(std::uint64_t bits) {
+  return rtl::Extended::FromDouble(DoubleOf(bits));
+}
 
 // Records every report and every notice while in scope; the default handler
 // still decides, so what the caller gets back is the library's own answer.
@@ -81,7 +83,7 @@ class PowSpecialTest : public MathErrorFixture, public testing::WithParamInterfa
 
 TEST_P(PowSpecialTest, ResultReportAndNoHardwareFlags) {
   const PowCase& c = GetParam();
-  const Extended result = rtl::pow(c.x, c.y);
+  const rtl::Extended result = rtl::pow(c.x, c.y);
   EXPECT_EQ(ExtendedText(result), ExtendedText(WidenedDouble(c.result)));
   // Integer code throughout: not even a signalling NaN raises a flag.
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
@@ -191,8 +193,8 @@ TEST_F(MathErrorFixture, ProposedResultsOfTheReports) {
 }
 
 TEST_F(MathErrorFixture, NegativeBaseNaNStoresAsTheKnownSingle) {
-  FloatFlags flags = 0;
-  EXPECT_EQ(BitsOf(RoundToSingle(rtl::pow(-1.0, -0.125), flags)), 0xFFC02400u);
+  rtl::FloatFlags flags = 0;
+  EXPECT_EQ(BitsOf(rtl::RoundToSingle(rtl::pow(-1.0, -0.125), flags)), 0xFFC02400u);
   EXPECT_EQ(flags, 0u);
 }
 
@@ -200,7 +202,7 @@ TEST_F(MathErrorFixture, NegativeBaseNaNStoresAsTheKnownSingle) {
 // Accuracy, with MPFR as the oracle: exact values at 256 bits.
 
 // The error of `result` against e^z exactly, in ulps of its 64-bit significand.
-double ExpError(const Extended& z, const Extended& result) {
+double ExpError(const rtl::Extended& z, const rtl::Extended& result) {
   Real exponent(64);
   Real exact(256);
   SetExtended(exponent, z);
@@ -209,7 +211,7 @@ double ExpError(const Extended& z, const Extended& result) {
 }
 
 // The error of |result| against |x|^y exactly.
-double PowError(double x, double y, const Extended& result) {
+double PowError(double x, double y, const rtl::Extended& result) {
   Real base(64);
   Real power(64);
   Real exact(256);
@@ -222,11 +224,11 @@ double PowError(double x, double y, const Extended& result) {
 // What pow computes for a finite nonzero x and finite y inside the limits:
 // e^z for z = ScaledLogarithm(|x|, y), the sign of an odd power.
 struct Computed {
-  Extended z;
-  Extended result;
+  rtl::Extended z;
+  rtl::Extended result;
 };
 Computed ComputeCase(double x, double y) {
-  return {rtl::detail::ScaledLogarithm(std::fabs(x), y), rtl::pow(x, y)};
+  return {rtl::ScaledLogarithm(std::fabs(x), y), rtl::pow(x, y)};
 }
 
 // Values of the computed path away from the calculation's arguments: a
@@ -245,8 +247,7 @@ TEST_P(PowComputedTest, WithinAnUlpOfTheExponentialWithoutReport) {
   const NearCase& c = GetParam();
   const Computed computed = ComputeCase(c.x, c.y);
   EXPECT_EQ(computed.result.Negative(), c.negative);
-  EXPECT_EQ(ExtendedText(computed.result.Magnitude()),
-            ExtendedText(rtl::detail::Exponential(computed.z)));
+  EXPECT_EQ(ExtendedText(computed.result.Magnitude()), ExtendedText(rtl::Exponential(computed.z)));
   EXPECT_LE(ExpError(computed.z, computed.result.Magnitude()), 1.0);
   // The 64-bit rounding of z = y ln x makes up the rest, up to |z| 2^-63.
   EXPECT_LE(PowError(c.x, c.y, computed.result), 4096.0);
@@ -277,9 +278,9 @@ TEST_F(MathErrorFixture, OneToAnyPowerIsExact) {
     EXPECT_EQ(ExtendedText(rtl::pow(1.0, y)), "3FFF:8000000000000000") << y;
   }
   // And through the computed path: ln 1 = +0, e^+-0 = 1.
-  EXPECT_EQ(ExtendedText(rtl::detail::Logarithm(1.0)), "0000:0000000000000000");
-  EXPECT_EQ(ExtendedText(rtl::detail::Exponential(Extended())), "3FFF:8000000000000000");
-  EXPECT_EQ(ExtendedText(rtl::detail::Exponential(Extended().Negated())), "3FFF:8000000000000000");
+  EXPECT_EQ(ExtendedText(rtl::Logarithm(1.0)), "0000:0000000000000000");
+  EXPECT_EQ(ExtendedText(rtl::Exponential(rtl::Extended())), "3FFF:8000000000000000");
+  EXPECT_EQ(ExtendedText(rtl::Exponential(rtl::Extended().Negated())), "3FFF:8000000000000000");
 }
 
 // Positive singles from every binade, subnormal ones included, with the
@@ -301,8 +302,7 @@ TEST_F(MathErrorFixture, AccuracyOverTheSingleRange) {
       const double x = SingleOf((field << 23) | fraction);
       for (const double y : {-0.125, 0.75, 1.5}) {
         const Computed computed = ComputeCase(x, y);
-        ASSERT_EQ(ExtendedText(computed.result),
-                  ExtendedText(rtl::detail::Exponential(computed.z)));
+        ASSERT_EQ(ExtendedText(computed.result), ExtendedText(rtl::Exponential(computed.z)));
         const double error = PowError(x, y, computed.result);
         // 64-bit steps of w = y log2 x: what the rounding of z alone makes.
         const double size = 1.0 + std::fabs(y * std::log2(x));
@@ -374,7 +374,7 @@ TEST(PowPieces, LogarithmIsNearlyCorrectlyRounded) {
     if (bits == 0 || bits == kOne) continue;
     const double x = DoubleOf(bits);
     ExactLogarithm(exact, x);
-    worst = std::max(worst, UlpError(rtl::detail::Logarithm(x), exact));
+    worst = std::max(worst, UlpError(rtl::Logarithm(x), exact));
   }
   std::cout << "logarithm: max " << worst << " ulp\n";
   EXPECT_LE(worst, 0.5 + 1.0 / 1024);
@@ -389,7 +389,7 @@ TEST(PowPieces, LogarithmNextToOne) {
     for (const std::uint64_t bits : {kOne + k, kOne - k}) {
       const double x = DoubleOf(bits);
       ExactLogarithm(exact, x);
-      ASSERT_EQ(ExtendedText(rtl::detail::Logarithm(x)), ExtendedText(NearestExtended(exact))) << k;
+      ASSERT_EQ(ExtendedText(rtl::Logarithm(x)), ExtendedText(NearestExtended(exact))) << k;
     }
   }
 }
@@ -402,12 +402,12 @@ TEST(PowPieces, ExponentialIsNearlyCorrectlyRounded) {
   for (int i = 0; i < 20000; ++i) {
     // |z| from 2^-70 to the limit 709.78125.
     const int exponent = 9 - static_cast<int>(random() % 80);
-    const std::uint64_t significand = random() | Extended::kIntegerBit;
+    const std::uint64_t significand = random() | rtl::Extended::kIntegerBit;
     if (exponent == 9 && significand >= 0xB172000000000000) continue;
-    const std::uint16_t sign = (random() & 1) != 0 ? Extended::kSignBit : 0;
-    const Extended z = Extended::FromBits(
-        static_cast<std::uint16_t>(sign | (Extended::kBias + exponent)), significand);
-    worst = std::max(worst, ExpError(z, rtl::detail::Exponential(z)));
+    const std::uint16_t sign = (random() & 1) != 0 ? rtl::Extended::kSignBit : 0;
+    const rtl::Extended z = rtl::Extended::FromBits(
+        static_cast<std::uint16_t>(sign | (rtl::Extended::kBias + exponent)), significand);
+    worst = std::max(worst, ExpError(z, rtl::Exponential(z)));
   }
   std::cout << "exponential: max " << worst << " ulp\n";
   EXPECT_LE(worst, 0.5 + 1.0 / 65536);
@@ -439,28 +439,26 @@ std::pair<std::uint64_t, std::uint64_t> RoundedScaled(mpfr_srcptr value, int sca
   return {words[1], words[0]};
 }
 
-std::pair<std::uint64_t, std::uint64_t> Halves(const rtl::detail::Wide& w) {
-  return {w.high, w.low};
-}
+std::pair<std::uint64_t, std::uint64_t> Halves(const rtl::U128& w) { return {w.high, w.low}; }
 
 TEST(PowTables, ConstantsAreTheRoundedValues) {
   Real value(400);
   mpfr_const_log2(value, MPFR_RNDN);
-  EXPECT_EQ(RoundedScaled(value, 64).second, rtl::detail::kLn2Significand);
-  EXPECT_EQ(rtl::detail::kLn2Significand, kUnitLn2);
-  EXPECT_EQ(Halves(rtl::detail::kLn2), RoundedScaled(value, 128));
+  EXPECT_EQ(RoundedScaled(value, 64).second, rtl::kLn2Significand);
+  EXPECT_EQ(rtl::kLn2Significand, kUnitLn2);
+  EXPECT_EQ(Halves(rtl::kLn2), RoundedScaled(value, 128));
 
   Real one(64);
   mpfr_set_ui(one, 1, MPFR_RNDN);
   Real log2e(400);
   mpfr_div(log2e, one, value, MPFR_RNDN);
-  EXPECT_EQ(Halves(rtl::detail::kLog2E), RoundedScaled(log2e, 127));
+  EXPECT_EQ(Halves(rtl::kLog2E), RoundedScaled(log2e, 127));
 
   Real excess(400);
   mpfr_set_uj_2exp(excess, kUnitLn2, -64, MPFR_RNDN);
   mpfr_div(excess, excess, value, MPFR_RNDN);
   mpfr_sub_ui(excess, excess, 1, MPFR_RNDN);
-  EXPECT_EQ(RoundedScaled(excess, 128).second, rtl::detail::kLn2Excess);
+  EXPECT_EQ(RoundedScaled(excess, 128).second, rtl::kLn2Excess);
 }
 
 TEST(PowTables, LogTableEntries) {
@@ -471,10 +469,10 @@ TEST(PowTables, LogTableEntries) {
   mpfr_set_uj_2exp(unitLn2, kUnitLn2, -64, MPFR_RNDN);
   mpfr_const_log2(ln2, MPFR_RNDN);
   for (int i = 0; i < 128; ++i) {
-    const rtl::detail::LogEntry& entry = rtl::detail::kLogTable[i];
+    const rtl::LogEntry& entry = rtl::kLogTable[i];
     // The interval from its first bit pattern to the next one's: z r stays
     // within 1/234 of 1 at both ends (z r is monotonic).
-    const std::uint64_t first = rtl::detail::kLogOffset + (static_cast<std::uint64_t>(i) << 45);
+    const std::uint64_t first = rtl::kLogOffset + (static_cast<std::uint64_t>(i) << 45);
     for (const std::uint64_t end : {first, first + (std::uint64_t{1} << 45)}) {
       mpfr_set_d(value, DoubleOf(end), MPFR_RNDN);
       mpfr_mul_ui(value, value, entry.inverse, MPFR_RNDN);
@@ -495,8 +493,8 @@ TEST(PowTables, LogTableEntries) {
     EXPECT_EQ(Halves(entry.minusLog), RoundedScaled(value, 117)) << i;
   }
   // The interval of 1.0 is the centre, with inverse 1.
-  EXPECT_EQ((kOne - rtl::detail::kLogOffset) >> 45, std::uint64_t{rtl::detail::kLogCentre});
-  EXPECT_EQ(rtl::detail::kLogTable[rtl::detail::kLogCentre].inverse, 1024u);
+  EXPECT_EQ((kOne - rtl::kLogOffset) >> 45, std::uint64_t{rtl::kLogCentre});
+  EXPECT_EQ(rtl::kLogTable[rtl::kLogCentre].inverse, 1024u);
 }
 
 TEST(PowTables, PowersOfTwoEntries) {
@@ -505,11 +503,11 @@ TEST(PowTables, PowersOfTwoEntries) {
     mpfr_set_si(value, j, MPFR_RNDN);
     mpfr_div_ui(value, value, 64, MPFR_RNDN);
     mpfr_exp2(value, value, MPFR_RNDN);
-    EXPECT_EQ(Halves(rtl::detail::kExp2Coarse[j]), RoundedScaled(value, 127)) << j;
+    EXPECT_EQ(Halves(rtl::kExp2Coarse[j]), RoundedScaled(value, 127)) << j;
     mpfr_set_si(value, j, MPFR_RNDN);
     mpfr_div_ui(value, value, 4096, MPFR_RNDN);
     mpfr_exp2(value, value, MPFR_RNDN);
-    EXPECT_EQ(Halves(rtl::detail::kExp2Fine[j]), RoundedScaled(value, 127)) << j;
+    EXPECT_EQ(Halves(rtl::kExp2Fine[j]), RoundedScaled(value, 127)) << j;
   }
 }
 
@@ -594,11 +592,11 @@ TEST_P(PowModesTest, SameBitsAsUnderTheUsualModes) {
       {0x3FF0000000000001, 0x4097700000000000},  // (1 + 2^-52)^1500
       {0xC000000000000000, 0xC08FF80000000000},  // (-2)^-1023
   };
-  std::vector<Extended> usual;
+  std::vector<rtl::Extended> usual;
   for (const auto& [x, y] : arguments) usual.push_back(rtl::pow(DoubleOf(x), DoubleOf(y)));
 
   const int rounding = std::fegetround();
-  std::vector<Extended> other;
+  std::vector<rtl::Extended> other;
   bool flushed = false;
   {
     std::optional<FlushToZero> flush;
@@ -703,7 +701,7 @@ TEST(MathErrorHandler, EmptyHandlerRestoresTheDefault) {
     ++calls;
     report.result = 42.0;
   });
-  EXPECT_EQ(ExtendedText(rtl::pow(0.0, -1.0)), ExtendedText(Extended::FromDouble(42.0)));
+  EXPECT_EQ(ExtendedText(rtl::pow(0.0, -1.0)), ExtendedText(rtl::Extended::FromDouble(42.0)));
   rtl::SetMathErrorHandler({});
   EXPECT_EQ(ExtendedText(rtl::pow(2.0, -1024.0)), "0000:0000000000000000");
   EXPECT_EQ(calls, 1);

@@ -48,8 +48,8 @@ TSweep SweepFromEnvironment() {
 
 // True when the pattern comes back as itself.
 bool RoundTrips(std::uint32_t bits, std::string& text, std::uint32_t& backBits) {
-  text = ExtendedToText(Extended::FromSingle(SingleOf(bits)), '.');
-  Extended value;
+  text = ExtendedToText(rtl::Extended::FromSingle(SingleOf(bits)), '.');
+  rtl::Extended value;
   if (!TextToExtended(text, value, '.')) {
     backBits = 0xFFFFFFFFu;
     return false;

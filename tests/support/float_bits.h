@@ -35,35 +35,38 @@ inline std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {
   return out << BitsText(bits);
 }
 
-inline ExtendedBits BitsOf(const Extended& value) {
+inline ExtendedBits BitsOf(const rtl::Extended& value) {
   return {value.SignExponent(), value.Significand()};
 }
 
 // Failure messages show an Extended by its bits, as above.
-inline std::ostream& operator<<(std::ostream& out, const Extended& value) {
+namespace rtl {
+inline std::ostream& operator<<(std::ostream& out, const rtl::Extended& value) {
   return out << BitsOf(value);
 }
-inline void PrintTo(const Extended& value, std::ostream* out) { *out << value; }
+inline void PrintTo(const rtl::Extended& value, std::ostream* out) { *out << value; }
+}  // namespace rtl
 
 // The same as a string: "SSSS:MMMMMMMMMMMMMMMM".
-inline std::string ExtendedText(const Extended& x) { return BitsText(BitsOf(x)); }
+inline std::string ExtendedText(const rtl::Extended& x) { return BitsText(BitsOf(x)); }
 
 // The exact widening of a single given by its bits, made on the test's side
 // of the conversion rather than by the library's own; NaNs keep their
 // payload and their quiet bit.
-inline Extended WidenSingle(std::uint32_t bits) {
+inline rtl::Extended WidenSingle(std::uint32_t bits) {
   const std::uint16_t sign = (bits >> 31) ? 0x8000 : 0;
   const unsigned exponent = (bits >> 23) & 0xFF;
   const std::uint64_t fraction = bits & 0x7FFFFF;
   constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
-  if (exponent == 0xFF) return Extended::FromBits(sign | 0x7FFF, kIntegerBit | (fraction << 40));
+  if (exponent == 0xFF)
+    return rtl::Extended::FromBits(sign | 0x7FFF, kIntegerBit | (fraction << 40));
   if (exponent == 0) {
-    if (fraction == 0) return Extended::FromBits(sign, 0);
+    if (fraction == 0) return rtl::Extended::FromBits(sign, 0);
     const int shift = std::countl_zero(fraction);
     // fraction * 2^-149 with the leading bit moved to bit 63.
-    return Extended::FromBits(static_cast<std::uint16_t>(sign | (16383 - 86 - shift)),
-                              fraction << shift);
+    return rtl::Extended::FromBits(static_cast<std::uint16_t>(sign | (16383 - 86 - shift)),
+                                   fraction << shift);
   }
-  return Extended::FromBits(static_cast<std::uint16_t>(sign | (exponent - 127 + 16383)),
-                            kIntegerBit | (fraction << 40));
+  return rtl::Extended::FromBits(static_cast<std::uint16_t>(sign | (exponent - 127 + 16383)),
+                                 kIntegerBit | (fraction << 40));
 }

@@ -67,20 +67,20 @@ inline void Settle(mpfr_ptr value, int ternary) {
 }
 
 // A finite extended value, exactly (the target has at least 64 bits).
-inline void SetExtended(mpfr_ptr target, const Extended& x) {
+inline void SetExtended(mpfr_ptr target, const rtl::Extended& x) {
   if (x.IsZero()) {
     mpfr_set_zero(target, x.Negative() ? -1 : 1);
     return;
   }
   // Biased exponent 0 stands for 2^-16382, like exponent 1.
-  const int exponent = (x.BiasedExponent() == 0 ? 1 : x.BiasedExponent()) - Extended::kBias;
+  const int exponent = (x.BiasedExponent() == 0 ? 1 : x.BiasedExponent()) - rtl::Extended::kBias;
   mpfr_set_uj_2exp(target, x.Significand(), exponent - 63, MPFR_RNDN);
   if (x.Negative()) mpfr_neg(target, target, MPFR_RNDN);
 }
 
 // The extended value of a non-zero value that lies on the extended grid
 // (normal or subnormal, as Settle leaves it), with the given sign.
-inline Extended ExtendedOnTheGrid(mpfr_srcptr x, bool negative) {
+inline rtl::Extended ExtendedOnTheGrid(mpfr_srcptr x, bool negative) {
   mpz_t z;
   mpz_init(z);
   const long e = mpfr_get_z_2exp(z, x);  // |x| = z * 2^e, z of 64 bits
@@ -89,18 +89,18 @@ inline Extended ExtendedOnTheGrid(mpfr_srcptr x, bool negative) {
   std::uint64_t significand = 0;
   mpz_export(&significand, nullptr, -1, sizeof significand, 0, 0, z);
   mpz_clear(z);
-  long biased = e + 63 + Extended::kBias;
+  long biased = e + 63 + rtl::Extended::kBias;
   if (biased < 1) {
     significand >>= 1 - biased;  // the bits shifted out are zero on the grid
     biased = 0;
   }
-  return Extended::FromBits(
-      static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | biased), significand);
+  return rtl::Extended::FromBits(
+      static_cast<std::uint16_t>((negative ? rtl::Extended::kSignBit : 0) | biased), significand);
 }
 
 // The extended value nearest a non-zero value of the normal range: to
 // nearest, ties to even, at a 64-bit significand.
-inline Extended NearestExtended(mpfr_srcptr value) {
+inline rtl::Extended NearestExtended(mpfr_srcptr value) {
   Real rounded(64);
   mpfr_set(rounded, value, MPFR_RNDN);
   const mpfr_exp_t exponent = mpfr_get_exp(rounded.get());  // rounded in [2^(e-1), 2^e)
@@ -108,13 +108,13 @@ inline Extended NearestExtended(mpfr_srcptr value) {
   mpfr_abs(rounded, rounded, MPFR_RNDN);
   mpfr_mul_2si(rounded, rounded, 64 - exponent, MPFR_RNDN);
   const std::uint64_t significand = mpfr_get_uj(rounded, MPFR_RNDN);
-  const auto biased = static_cast<std::uint16_t>(exponent - 1 + Extended::kBias);
-  return Extended::FromBits(negative ? biased | Extended::kSignBit : biased, significand);
+  const auto biased = static_cast<std::uint16_t>(exponent - 1 + rtl::Extended::kBias);
+  return rtl::Extended::FromBits(negative ? biased | rtl::Extended::kSignBit : biased, significand);
 }
 
 // |got - exact| in units of the last place of a 64-bit significand at the
 // exact value's binade.
-inline double UlpError(const Extended& got, mpfr_srcptr exact) {
+inline double UlpError(const rtl::Extended& got, mpfr_srcptr exact) {
   Real difference(mpfr_get_prec(exact) + 64);
   SetExtended(difference, got);
   mpfr_sub(difference, difference, exact, MPFR_RNDN);
@@ -126,13 +126,13 @@ inline double UlpError(const Extended& got, mpfr_srcptr exact) {
 // How many representable values lie between two finite extended values of
 // the same sign (the normal range assumed); far apart values give the
 // largest count.
-inline std::uint64_t UlpDistance(const Extended& a, const Extended& b) {
+inline std::uint64_t UlpDistance(const rtl::Extended& a, const rtl::Extended& b) {
   const int exponents = a.BiasedExponent() - b.BiasedExponent();
   if (exponents < -1 || exponents > 1) return ~std::uint64_t{0};
   // Modulo 2^64 the count is exact: it is below 2^63.
   const std::uint64_t difference = (static_cast<std::uint64_t>(exponents) << 63) +
-                                   (a.Significand() & ~Extended::kIntegerBit) -
-                                   (b.Significand() & ~Extended::kIntegerBit);
+                                   (a.Significand() & ~rtl::Extended::kIntegerBit) -
+                                   (b.Significand() & ~rtl::Extended::kIntegerBit);
   return static_cast<std::int64_t>(difference) < 0 ? 0 - difference : difference;
 }
 

@@ -47,7 +47,7 @@ class ExtendedModel {
   mpfr_t& x() { return x_; }
 
   // x = the magnitude of a finite extended value, from its bits.
-  void Set(const Extended& value) {
+  void Set(const rtl::Extended& value) {
     const int biased = value.BiasedExponent();
     mpfr_set_uj_2exp(x_, value.Significand(), (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
   }
@@ -71,11 +71,12 @@ class ExtendedModel {
   }
 
   // x as an extended value with the given sign; nullopt when x is infinite.
-  std::optional<Extended> Value(bool negative) const { return ValueOf(x_, negative); }
+  std::optional<rtl::Extended> Value(bool negative) const { return ValueOf(x_, negative); }
 
-  static std::optional<Extended> ValueOf(const mpfr_t value, bool negative) {
+  static std::optional<rtl::Extended> ValueOf(const mpfr_t value, bool negative) {
     if (mpfr_inf_p(value)) return std::nullopt;
-    if (mpfr_zero_p(value)) return Extended::FromBits(negative ? Extended::kSignBit : 0, 0);
+    if (mpfr_zero_p(value))
+      return rtl::Extended::FromBits(negative ? rtl::Extended::kSignBit : 0, 0);
     return ExtendedOnTheGrid(value, negative);
   }
 

@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr Extended kOne = Extended::FromInteger(1);
+constexpr rtl::Extended kOne = rtl::Extended::FromInteger(1);
 
 // 10^k exactly (10^4608 needs about 10700 bits), then rounded to 64 bits.
-Extended ExactPowerRounded(unsigned long k) {
+rtl::Extended ExactPowerRounded(unsigned long k) {
   mpfr_t exact;
   mpfr_t rounded;
   mpfr_init2(exact, 16384);
   mpfr_init2(rounded, 64);
   EXPECT_EQ(mpfr_ui_pow_ui(exact, 10, k, MPFR_RNDN), 0) << "10^" << k << " not exact";
   mpfr_set(rounded, exact, MPFR_RNDN);
-  const Extended value = *ExtendedModel::ValueOf(rounded, false);
+  const rtl::Extended value = *ExtendedModel::ValueOf(rounded, false);
   mpfr_clear(exact);
   mpfr_clear(rounded);
   return value;
@@ -42,9 +42,10 @@ TEST(PowerOfTenTables, EveryEntryIsTheNearestExtendedToTheExactPower) {
 }
 
 TEST(ScaleByPowerOfTen, ZeroExponentGivesTheValueItself) {
-  for (const Extended v : {Extended(), Extended::FromBits(0x0000, 0x0000000000000001),
-                           Extended::FromBits(0x3FFC, 0x91A2B3C4D5E6F781),
-                           Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)}) {
+  for (const rtl::Extended v :
+       {rtl::Extended(), rtl::Extended::FromBits(0x0000, 0x0000000000000001),
+        rtl::Extended::FromBits(0x3FFC, 0x91A2B3C4D5E6F781),
+        rtl::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)}) {
     EXPECT_EQ(ScaleByPowerOfTen(v, 0), v);
   }
 }
@@ -52,21 +53,21 @@ TEST(ScaleByPowerOfTen, ZeroExponentGivesTheValueItself) {
 // Expected values worked out with exact rationals, step by step.
 TEST(ScaleByPowerOfTen, KnownResults) {
   struct Case {
-    Extended value;
+    rtl::Extended value;
     int n;
-    Extended expected;
+    rtl::Extended expected;
   };
   const Case cases[] = {
-      {kOne, 1, Extended::FromInteger(10)},
-      {kOne, 27, Extended::FromBits(0x4058, 0xCECB8F27F4200F3A)},     // Low only, exact
-      {kOne, 500, Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},    // Low and Middle
-      {kOne, 4932, Extended::FromBits(0x7FFE, 0xD72CB2A95C7EF6CD)},   // all three
-      {kOne, -5, Extended::FromBits(0x3FEE, 0xA7C5AC471B478423)},     // one division
-      {kOne, -4940, Extended::FromBits(0x0000, 0x0000000663278E62)},  // subnormal
-      {kOne, -4950, Extended::FromBits(0x0000, 0x0000000000000003)},  // near the bottom
-      {kOne, -4951, Extended()},                                      // below half the least
-      {Extended::FromInteger(11897314953572317651u), 4913,
-       Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},  // the largest
+      {kOne, 1, rtl::Extended::FromInteger(10)},
+      {kOne, 27, rtl::Extended::FromBits(0x4058, 0xCECB8F27F4200F3A)},     // Low only, exact
+      {kOne, 500, rtl::Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},    // Low and Middle
+      {kOne, 4932, rtl::Extended::FromBits(0x7FFE, 0xD72CB2A95C7EF6CD)},   // all three
+      {kOne, -5, rtl::Extended::FromBits(0x3FEE, 0xA7C5AC471B478423)},     // one division
+      {kOne, -4940, rtl::Extended::FromBits(0x0000, 0x0000000663278E62)},  // subnormal
+      {kOne, -4950, rtl::Extended::FromBits(0x0000, 0x0000000000000003)},  // near the bottom
+      {kOne, -4951, rtl::Extended()},                                      // below half the least
+      {rtl::Extended::FromInteger(11897314953572317651u), 4913,
+       rtl::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},  // the largest
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScaleByPowerOfTen(c.value, c.n), c.expected) << "n = " << c.n << " value " << c.value;
@@ -74,8 +75,9 @@ TEST(ScaleByPowerOfTen, KnownResults) {
 }
 
 TEST(ScaleByPowerOfTen, OverflowGivesInfinity) {
-  EXPECT_EQ(ScaleByPowerOfTen(Extended::FromInteger(11897314953572317652u), 4913).SignExponent(),
-            0x7FFF);
+  EXPECT_EQ(
+      ScaleByPowerOfTen(rtl::Extended::FromInteger(11897314953572317652u), 4913).SignExponent(),
+      0x7FFF);
   EXPECT_EQ(ScaleByPowerOfTen(kOne, 5119).SignExponent(), 0x7FFF);
 }
 
@@ -84,17 +86,17 @@ TEST(ScaleByPowerOfTen, OverflowGivesInfinity) {
 // or a single combined factor rounds differently for many of them.
 TEST(ScaleByPowerOfTen, AgreesWithTheModelOverTheWholeRange) {
   ExtendedModel model;
-  const Extended values[] = {kOne, Extended::FromBits(0x3FFF, 0xAAAAAAAAAAAAAAAB),
-                             Extended::FromBits(0x403D, 0xFFFFFFFFFFFFFFFF),
-                             Extended::FromBits(0x3FFF, 0x8000000000000001),
-                             Extended::FromBits(0x4027, 0xCF1BBCDCBFA53E0B)};
+  const rtl::Extended values[] = {kOne, rtl::Extended::FromBits(0x3FFF, 0xAAAAAAAAAAAAAAAB),
+                                  rtl::Extended::FromBits(0x403D, 0xFFFFFFFFFFFFFFFF),
+                                  rtl::Extended::FromBits(0x3FFF, 0x8000000000000001),
+                                  rtl::Extended::FromBits(0x4027, 0xCF1BBCDCBFA53E0B)};
   int mismatches = 0;
-  for (const Extended& v : values) {
+  for (const rtl::Extended& v : values) {
     for (int n = -5119; n <= 5119; ++n) {
       model.Set(v);
       model.Scale(n);
-      const Extended expected = model.Value(false).value_or(Extended::Infinity());
-      const Extended actual = ScaleByPowerOfTen(v, n);
+      const rtl::Extended expected = model.Value(false).value_or(rtl::Extended::Infinity());
+      const rtl::Extended actual = ScaleByPowerOfTen(v, n);
       if (actual != expected && ++mismatches <= 10) {
         ADD_FAILURE() << "value " << v << " n = " << n << ": " << actual << ", model " << expected;
       }

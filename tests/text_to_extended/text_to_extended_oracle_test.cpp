@@ -56,7 +56,7 @@ std::string Shown(const std::string& text, char separator) {
 class Oracle : public ::testing::Test {
  protected:
   // The model's result: nullopt when an overflow refuses the text.
-  std::optional<Extended> Expected(const Pieces& parts) {
+  std::optional<rtl::Extended> Expected(const Pieces& parts) {
     model_.Accumulate(parts.integerDigits + parts.fractionDigits);
     if (mpfr_inf_p(model_.x())) return std::nullopt;
     std::int64_t exponent = 0;
@@ -75,8 +75,8 @@ class Oracle : public ::testing::Test {
   void Compare(const Pieces& parts) {
     const char separator = Coin() ? '.' : ',';
     const std::string text = TextOf(parts, separator);
-    const std::optional<Extended> expected = Expected(parts);
-    Extended value;
+    const std::optional<rtl::Extended> expected = Expected(parts);
+    rtl::Extended value;
     const bool accepted = TextToExtended(text, value, separator);
     ++cases_;
     if (!expected) {
@@ -266,7 +266,7 @@ TEST_F(Oracle, ForeignBytesAndLeftOverExponentDigits) {
     char byte = foreign[Uniform(0, static_cast<int>(foreign.size()) - 1)];
     if (byte == separator) byte = ';';
     text.insert(static_cast<std::size_t>(Uniform(0, static_cast<int>(text.size()))), 1, byte);
-    Extended value;
+    rtl::Extended value;
     ++cases_;
     if (TextToExtended(text, value, separator) && ++mismatches_ <= 10) {
       ADD_FAILURE() << Shown(text, separator) << " accepted";
@@ -280,7 +280,7 @@ TEST_F(Oracle, ForeignBytesAndLeftOverExponentDigits) {
     parts.exponentDigits = std::to_string(Uniform(500, 4999)) + Digits(Uniform(1, 3), false);
     parts.trailingSpaces = 0;
     const std::string text = TextOf(parts, separator);
-    Extended value;
+    rtl::Extended value;
     ++cases_;
     if (TextToExtended(text, value, separator) && ++mismatches_ <= 10) {
       ADD_FAILURE() << Shown(text, separator) << " accepted";

@@ -16,16 +16,16 @@
 
 namespace {
 
-constexpr Extended kZero = Extended::FromBits(0x0000, 0);
-constexpr Extended kMinusZero = Extended::FromBits(0x8000, 0);
-constexpr Extended kOne = Extended::FromInteger(1);
+constexpr rtl::Extended kZero = rtl::Extended::FromBits(0x0000, 0);
+constexpr rtl::Extended kMinusZero = rtl::Extended::FromBits(0x8000, 0);
+constexpr rtl::Extended kOne = rtl::Extended::FromInteger(1);
 // 0x1.2345p+7: must stay as it is when a text is not accepted.
-constexpr Extended kUntouched = Extended::FromBits(0x4006, 0x91A2800000000000);
+constexpr rtl::Extended kUntouched = rtl::Extended::FromBits(0x4006, 0x91A2800000000000);
 
 struct Case {
   std::string text;
   char separator;
-  std::optional<Extended> expected;  // nullopt: not accepted
+  std::optional<rtl::Extended> expected;  // nullopt: not accepted
 };
 
 std::string Shown(const std::string& text, char separator) {
@@ -46,7 +46,7 @@ std::string Shown(const std::string& text, char separator) {
 
 void Check(const Case& c) {
   const std::string shown = Shown(c.text, c.separator);
-  Extended value = kUntouched;
+  rtl::Extended value = kUntouched;
   const bool accepted = TextToExtended(c.text, value, c.separator);
   if (!c.expected) {
     EXPECT_FALSE(accepted) << shown << " gave " << value;
@@ -98,7 +98,7 @@ TEST(TextToExtended, RefusedTexts) {
   }
   Check({std::string("1\0", 2), '.', kRefused});
   Check({std::string(1, '\0') + "1", '.', kRefused});
-  Extended value;
+  rtl::Extended value;
   EXPECT_FALSE(TextToExtended(std::string_view(), value, '.'));  // no data at all
 }
 
@@ -106,33 +106,33 @@ TEST(TextToExtended, RefusedTexts) {
 // left for the end check.
 TEST(TextToExtended, ExponentReading) {
   const Case cases[] = {
-      {"1e500", '.', Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},
-      {"1e0500", '.', Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},
-      {"1e00000000000000000000500", '.', Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},
+      {"1e500", '.', rtl::Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},
+      {"1e0500", '.', rtl::Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},
+      {"1e00000000000000000000500", '.', rtl::Extended::FromBits(0x467B, 0xF9B2FF649B8695D7)},
       {"1e5000", '.', kRefused},  // stops at 500, a digit left over
       {"1e05000", '.', kRefused},
       {"0e-5000", '.', kRefused},  // refused even for a zero
       {"1e4999", '.', kRefused},   // beyond the range
       {"1e4933", '.', kRefused},
-      {"1e4932", '.', Extended::FromBits(0x7FFE, 0xD72CB2A95C7EF6CD)},
+      {"1e4932", '.', rtl::Extended::FromBits(0x7FFE, 0xD72CB2A95C7EF6CD)},
       {"1.2e4932", '.', kRefused},
-      {"1e-5", '.', Extended::FromBits(0x3FEE, 0xA7C5AC471B478423)},
-      {"1e499", '.', Extended::FromBits(0x4678, 0xC7C265EA160544AC)},
-      {"0.1", '.', Extended::FromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
+      {"1e-5", '.', rtl::Extended::FromBits(0x3FEE, 0xA7C5AC471B478423)},
+      {"1e499", '.', rtl::Extended::FromBits(0x4678, 0xC7C265EA160544AC)},
+      {"0.1", '.', rtl::Extended::FromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
   };
   for (const Case& c : cases) Check(c);
 }
 
 TEST(TextToExtended, CommaSeparator) {
   const Case cases[] = {
-      {"1,5", ',', Extended::FromDouble(1.5)},
+      {"1,5", ',', rtl::Extended::FromDouble(1.5)},
       {"1.5", ',', kRefused},
-      {",5", ',', Extended::FromDouble(0.5)},
+      {",5", ',', rtl::Extended::FromDouble(0.5)},
       {"-,", ',', kMinusZero},
       {",", ',', kZero},
-      {"1,5e1", ',', Extended::FromInteger(15)},
+      {"1,5e1", ',', rtl::Extended::FromInteger(15)},
       {"1,,5", ',', kRefused},
-      {" 1,5 ", ',', Extended::FromDouble(1.5)},
+      {" 1,5 ", ',', rtl::Extended::FromDouble(1.5)},
       {"1.", ',', kRefused},
       {"1 000,5", ',', kRefused},
   };
@@ -144,27 +144,29 @@ TEST(TextToExtended, CommaSeparator) {
 // correctly rounded value where that is shown.
 TEST(TextToExtended, LongDigitStrings) {
   const Case cases[] = {
-      {"12345678901234567890", '.', Extended::FromBits(0x403E, 0xAB54A98CEB1F0AD2)},  // still exact
+      {"12345678901234567890", '.',
+       rtl::Extended::FromBits(0x403E, 0xAB54A98CEB1F0AD2)},  // still exact
       {"18446744073709551609", '.',
-       Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFF9)},  // exact, 20 digits
-      {"18446744073709551615", '.', Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFFF)},  // 2^64 - 1
-      {"18446744073709551616", '.', Extended::FromBits(0x403F, 0x8000000000000000)},
+       rtl::Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFF9)},  // exact, 20 digits
+      {"18446744073709551615", '.',
+       rtl::Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFFF)},  // 2^64 - 1
+      {"18446744073709551616", '.', rtl::Extended::FromBits(0x403F, 0x8000000000000000)},
       {"18446744073709551617", '.',
-       Extended::FromBits(0x403F, 0x8000000000000000)},  // tie, to even
+       rtl::Extended::FromBits(0x403F, 0x8000000000000000)},  // tie, to even
       {"18446744073709551619", '.',
-       Extended::FromBits(0x403F, 0x8000000000000002)},  // tie, to even
-      {"184467440737095516150", '.', Extended::FromBits(0x4042, 0x9FFFFFFFFFFFFFFF)},
+       rtl::Extended::FromBits(0x403F, 0x8000000000000002)},  // tie, to even
+      {"184467440737095516150", '.', rtl::Extended::FromBits(0x4042, 0x9FFFFFFFFFFFFFFF)},
       // the exact part crossing 2^64 at a block of eight digits
-      {"000018446744073799999999", '.', Extended::FromBits(0x403F, 0x8000000002B21100)},
-      {"0.000018446744073799999999e24", '.', Extended::FromBits(0x403F, 0x8000000002B21100)},
-      {"99999999999999999999", '.', Extended::FromBits(0x4041, 0xAD78EBC5AC620000)},
-      {"123456789012345678901", '.', Extended::FromBits(0x4041, 0xD629D3F025E6CD86)},
+      {"000018446744073799999999", '.', rtl::Extended::FromBits(0x403F, 0x8000000002B21100)},
+      {"0.000018446744073799999999e24", '.', rtl::Extended::FromBits(0x403F, 0x8000000002B21100)},
+      {"99999999999999999999", '.', rtl::Extended::FromBits(0x4041, 0xAD78EBC5AC620000)},
+      {"123456789012345678901", '.', rtl::Extended::FromBits(0x4041, 0xD629D3F025E6CD86)},
       // correctly rounded: 404E:BDEAAD2C36670286
-      {"896856281784094569167941", '.', Extended::FromBits(0x404E, 0xBDEAAD2C36670287)},
+      {"896856281784094569167941", '.', rtl::Extended::FromBits(0x404E, 0xBDEAAD2C36670287)},
       // correctly rounded: 404C:FF1D751CC688A6D5
-      {"301186711886997277194359", '.', Extended::FromBits(0x404C, 0xFF1D751CC688A6D4)},
-      {"30118671188699727.7194359e7", '.', Extended::FromBits(0x404C, 0xFF1D751CC688A6D4)},
-      {"3011867118869972771,94359e5", ',', Extended::FromBits(0x404C, 0xFF1D751CC688A6D4)},
+      {"301186711886997277194359", '.', rtl::Extended::FromBits(0x404C, 0xFF1D751CC688A6D4)},
+      {"30118671188699727.7194359e7", '.', rtl::Extended::FromBits(0x404C, 0xFF1D751CC688A6D4)},
+      {"3011867118869972771,94359e5", ',', rtl::Extended::FromBits(0x404C, 0xFF1D751CC688A6D4)},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -174,26 +176,28 @@ TEST(TextToExtended, LongDigitStrings) {
 // string whose exact value is below the largest extended is refused.
 TEST(TextToExtended, LargestIntegerDigitStrings) {
   const std::string zeros(4913, '0');
-  Check({"11897314953572317648" + zeros, '.', Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFF6)});
+  Check({"11897314953572317648" + zeros, '.', rtl::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFF6)});
   Check({"11897314953572317649" + zeros, '.', kRefused});
-  Check(
-      {"11897314953572317648" + zeros + ".", '.', Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFF6)});
+  Check({"11897314953572317648" + zeros + ".", '.',
+         rtl::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFF6)});
   Check({"11897314953572317648" + zeros + "0e-1", '.', kRefused});
-  Check({"-11897314953572317648" + zeros, '.', Extended::FromBits(0xFFFE, 0xFFFFFFFFFFFFFFF6)});
+  Check(
+      {"-11897314953572317648" + zeros, '.', rtl::Extended::FromBits(0xFFFE, 0xFFFFFFFFFFFFFFF6)});
   Check({"0." + std::string(100000, '9'), '.', kRefused});
-  Check({"11897314953572317651e4913", '.', Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)});
-  Check({"-11897314953572317651e4913", '.', Extended::FromBits(0xFFFE, 0xFFFFFFFFFFFFFFFF)});
+  Check({"11897314953572317651e4913", '.', rtl::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)});
+  Check({"-11897314953572317651e4913", '.', rtl::Extended::FromBits(0xFFFE, 0xFFFFFFFFFFFFFFFF)});
   Check({"11897314953572317652e4913", '.', kRefused});
-  Check({"1.18973149535723176502e4932", '.', Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFC)});
+  Check({"1.18973149535723176502e4932", '.', rtl::Extended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFC)});
 }
 
 TEST(TextToExtended, SubnormalAndUnderflowingResults) {
   const Case cases[] = {
-      {"3.3621031431120935063e-4932", '.', Extended::FromBits(0x0001, 0x8000000000000001)},
-      {"1e-4940", '.', Extended::FromBits(0x0000, 0x0000000663278E62)},
-      {"1e-4950", '.', Extended::FromBits(0x0000, 0x0000000000000003)},
-      {"3.6e-4951", '.', Extended::FromBits(0x0000, 0x0000000000000001)},  // the least subnormal
-      {"1e-4951", '.', kZero},                                             // underflow is accepted
+      {"3.3621031431120935063e-4932", '.', rtl::Extended::FromBits(0x0001, 0x8000000000000001)},
+      {"1e-4940", '.', rtl::Extended::FromBits(0x0000, 0x0000000663278E62)},
+      {"1e-4950", '.', rtl::Extended::FromBits(0x0000, 0x0000000000000003)},
+      {"3.6e-4951", '.',
+       rtl::Extended::FromBits(0x0000, 0x0000000000000001)},  // the least subnormal
+      {"1e-4951", '.', kZero},                                // underflow is accepted
       {"-1e-4951", '.', kMinusZero},
       {"1e-4999", '.', kZero},
   };
@@ -204,8 +208,8 @@ TEST(TextToExtended, SubnormalAndUnderflowingResults) {
 // scaling, even where the scaled value would not be zero.
 TEST(TextToExtended, ScaleOfMinus5120OrLessGivesZero) {
   const std::string big = "0.1" + std::string(4900, '0');  // v = 10^4900, f = 4901
-  Check({big + "e-218", '.', Extended::FromBits(0x3D27, 0xB4BCA50B065ABE67)});  // n = -5119
-  Check({big + "e-219", '.', kZero});                                           // n = -5120
+  Check({big + "e-218", '.', rtl::Extended::FromBits(0x3D27, 0xB4BCA50B065ABE67)});  // n = -5119
+  Check({big + "e-219", '.', kZero});                                                // n = -5120
   Check({"-" + big + "e-219", '.', kMinusZero});
   Check({big + "e-499", '.', kZero});
   const std::string tiny = "0." + std::string(4999, '0') + "1";  // f = 5000
@@ -224,7 +228,7 @@ TEST(TextToExtended, ScalingAgreesWithScaleByPowerOfTen) {
       "1", "7", "12345678901234567", "18446744073709551615", "9007199254740993", "3"};
   int mismatches = 0;
   for (const std::string digits : significands) {
-    const Extended m = Extended::FromInteger(std::stoull(digits));  // at most 64 bits
+    const rtl::Extended m = rtl::Extended::FromInteger(std::stoull(digits));  // at most 64 bits
     for (int n = -5119; n <= 4999; ++n) {
       const int exponent = n < -4999 ? -4999 : n;
       const std::size_t fraction = static_cast<std::size_t>(exponent - n);
@@ -240,8 +244,8 @@ TEST(TextToExtended, ScalingAgreesWithScaleByPowerOfTen) {
       }
       text += 'e';
       text += std::to_string(exponent);
-      const Extended expected = ScaleByPowerOfTen(m, n);
-      Extended value;
+      const rtl::Extended expected = ScaleByPowerOfTen(m, n);
+      rtl::Extended value;
       const bool accepted = TextToExtended(text, value, '.');
       const bool overflow = expected.SignExponent() == 0x7FFF;
       if ((accepted == overflow || (accepted && value != expected)) && ++mismatches <= 10) {
@@ -261,9 +265,9 @@ TEST(TextToExtended, SameValuesWhateverTheCallersRoundingAndFlags) {
   const std::vector<std::string> texts = {
       "0.1",       "1e4933", "1e-4950", "123456789012345678901",     "3.4028235e38", "1e500",
       "2.5e-4940", "1e-5",   "abc",     "11897314953572317652e4913", "-7.1e-46",     "."};
-  std::vector<Extended> reference;
+  std::vector<rtl::Extended> reference;
   for (const std::string& text : texts) {
-    Extended value;
+    rtl::Extended value;
     TextToExtended(text, value, '.');
     reference.push_back(value);
   }
@@ -271,14 +275,14 @@ TEST(TextToExtended, SameValuesWhateverTheCallersRoundingAndFlags) {
   const int original = std::fegetround();
   for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     for (const int preset : {0, FE_ALL_EXCEPT}) {
-      std::vector<Extended> results;
+      std::vector<rtl::Extended> results;
       std::vector<int> modes;
       std::vector<int> flags;
       for (const std::string& text : texts) {
         std::feclearexcept(FE_ALL_EXCEPT);
         std::feraiseexcept(preset);
         std::fesetround(mode);
-        Extended value;
+        rtl::Extended value;
         TextToExtended(text, value, '.');
         modes.push_back(std::fegetround());
         flags.push_back(std::fetestexcept(FE_ALL_EXCEPT));

@@ -45,8 +45,8 @@ class ReportLog {
   std::vector<std::string> lines_;
 };
 
-bool IsSpecial(const Extended& x) {
-  return !x.IsNormal() || x.Magnitude() == Extended::FromDouble(1.0);
+bool IsSpecial(const rtl::Extended& x) {
+  return !x.IsNormal() || x.Magnitude() == rtl::Extended::FromDouble(1.0);
 }
 
 // Every pairing of bases and exponents from the classes' edges: the same
@@ -69,9 +69,9 @@ TEST(PowAgainstX87, SpecialClassesAndReports) {
   int compared = 0;
   for (const double x : arguments) {
     for (const double y : arguments) {
-      const Extended mine = rtl::pow(x, y);
+      const rtl::Extended mine = rtl::pow(x, y);
       const std::vector<std::string> myReports = log.Take();
-      const Extended unit = x87::Pow(x, y);
+      const rtl::Extended unit = x87::Pow(x, y);
       const std::vector<std::string> unitReports = log.Take();
       char where[64];
       std::snprintf(where, sizeof where, "%016llX ^ %016llX",
@@ -122,10 +122,10 @@ struct Tally {
 // Measures one x^y whose result comes from the logarithm without a report.
 void Measure(double x, double y, Tally& tally) {
   const ExtendedExponentRange range;
-  const Extended mine = rtl::pow(x, y);
-  const Extended unit = x87::Pow(x, y);
-  const Extended z = rtl::detail::ScaledLogarithm(std::fabs(x), y);
-  ASSERT_EQ(ExtendedText(mine.Magnitude()), ExtendedText(rtl::detail::Exponential(z)));
+  const rtl::Extended mine = rtl::pow(x, y);
+  const rtl::Extended unit = x87::Pow(x, y);
+  const rtl::Extended z = rtl::ScaledLogarithm(std::fabs(x), y);
+  ASSERT_EQ(ExtendedText(mine.Magnitude()), ExtendedText(rtl::Exponential(z)));
   ASSERT_EQ(mine.Negative(), unit.Negative());
 
   Real exponent(64);
@@ -141,13 +141,13 @@ void Measure(double x, double y, Tally& tally) {
   mpfr_pow(exact, base, power, MPFR_RNDN);
   tally.worstPortable = std::max(tally.worstPortable, UlpError(mine.Magnitude(), exact));
   tally.worstUnit = std::max(tally.worstUnit, UlpError(unit.Magnitude(), exact));
-  const Extended nearest = NearestExtended(exact);
+  const rtl::Extended nearest = NearestExtended(exact);
   tally.offPortable = std::max(tally.offPortable, UlpDistance(mine.Magnitude(), nearest));
   tally.offUnit = std::max(tally.offUnit, UlpDistance(unit.Magnitude(), nearest));
 
   // The two z: the unit's fyl2x is not always the nearest value; an ulp off
   // in ln x can make two in z after the multiplication by y.
-  const Extended unitZ = x87::ScaledLog(std::fabs(x), y);
+  const rtl::Extended unitZ = x87::ScaledLog(std::fabs(x), y);
   const std::uint64_t zApart = UlpDistance(unitZ, z);
   if (zApart != 0) ++tally.zDiffer;
   tally.zApart = std::max(tally.zApart, zApart);
@@ -158,7 +158,7 @@ void Measure(double x, double y, Tally& tally) {
   // its result by ln 2 times that relative, 0.94 |w| ulps; f2xm1 and the
   // addition of 1 add an ulp or so.
   const double w = std::fabs(y * std::log2(std::fabs(x)));
-  const Extended sameZ = rtl::detail::Exponential(unitZ);
+  const rtl::Extended sameZ = rtl::Exponential(unitZ);
   const std::uint64_t expApart = UlpDistance(sameZ, unit.Magnitude());
   tally.worstExpApartPerW =
       std::max(tally.worstExpApartPerW, static_cast<double>(expApart) / (1.0 + w));
@@ -197,7 +197,7 @@ TEST(PowAgainstX87, CalculationExponentsOverSingles) {
 TEST(PowAgainstX87, ModelConstantIsTheSame) {
   const double base = DoubleOf(0x3FB70A3D70A3D70A);
   EXPECT_EQ(ExtendedText(rtl::pow(base, 0.75)), ExtendedText(x87::Pow(base, 0.75)));
-  EXPECT_EQ(ExtendedText(rtl::detail::ScaledLogarithm(base, 0.75)),
+  EXPECT_EQ(ExtendedText(rtl::ScaledLogarithm(base, 0.75)),
             ExtendedText(x87::ScaledLog(base, 0.75)));
 }
 

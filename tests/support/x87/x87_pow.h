@@ -109,7 +109,7 @@ inline long double Pow(double x, double y) {
 
 // x^y on the unit, under its usual control word (round to nearest, 64-bit
 // significand, exceptions masked), the flags it raised cleared afterwards.
-inline Extended Pow(double x, double y) {
+inline rtl::Extended Pow(double x, double y) {
   const std::uint16_t saved = ReadControlWord();
   WriteControlWord(kMaskedControlWord);
   const long double result = pow_detail::Pow(x, y);
@@ -120,7 +120,7 @@ inline Extended Pow(double x, double y) {
 
 // The exponent the unit raises e to for a positive finite x: its fyl2x and
 // fmul.
-inline Extended ScaledLog(double x, double y) {
+inline rtl::Extended ScaledLog(double x, double y) {
   const std::uint16_t saved = ReadControlWord();
   WriteControlWord(kMaskedControlWord);
   const long double z = pow_detail::ScaledLog(x, y);

@@ -13,7 +13,7 @@ namespace x87 {
 
 inline constexpr std::uint16_t kMaskedControlWord = 0x137F;
 
-inline long double ToLongDouble(const Extended& x) {
+inline long double ToLongDouble(const rtl::Extended& x) {
   long double value = 0;
   const std::uint64_t significand = x.Significand();
   const std::uint16_t signExponent = x.SignExponent();
@@ -22,13 +22,13 @@ inline long double ToLongDouble(const Extended& x) {
   return value;
 }
 
-inline Extended FromLongDouble(const long double& value) {
+inline rtl::Extended FromLongDouble(const long double& value) {
   std::uint64_t significand;
   std::uint16_t signExponent;
   std::memcpy(&significand, &value, sizeof significand);
   std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
               sizeof signExponent);
-  return Extended::FromBits(signExponent, significand);
+  return rtl::Extended::FromBits(signExponent, significand);
 }
 
 inline std::uint16_t ReadControlWord() {
@@ -45,20 +45,20 @@ inline std::uint16_t ReadStatusWord() {
 inline void ClearExceptions() { asm volatile("fnclex"); }
 
 // One binary operation on the unit: st(0) = a, st(1) = b, then `op`.
-#define TURBCALC_X87_BINARY(name, instruction)                            \
-  inline Extended name(Extended a, Extended b, FloatFlags& flags) {       \
-    const std::uint16_t saved = ReadControlWord();                        \
-    WriteControlWord(kMaskedControlWord);                                 \
-    long double x = ToLongDouble(a);                                      \
-    const long double y = ToLongDouble(b);                                \
-    std::uint16_t status;                                                 \
-    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\tfnstsw %%ax" \
-                 : "+t"(x), "=a"(status)                                  \
-                 : "u"(y));                                               \
-    WriteControlWord(saved);                                              \
-    ClearExceptions();                                                    \
-    flags |= status & kFloatAllFlags;                                     \
-    return FromLongDouble(x);                                             \
+#define TURBCALC_X87_BINARY(name, instruction)                                          \
+  inline rtl::Extended name(rtl::Extended a, rtl::Extended b, rtl::FloatFlags& flags) { \
+    const std::uint16_t saved = ReadControlWord();                                      \
+    WriteControlWord(kMaskedControlWord);                                               \
+    long double x = ToLongDouble(a);                                                    \
+    const long double y = ToLongDouble(b);                                              \
+    std::uint16_t status;                                                               \
+    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\tfnstsw %%ax"               \
+                 : "+t"(x), "=a"(status)                                                \
+                 : "u"(y));                                                             \
+    WriteControlWord(saved);                                                            \
+    ClearExceptions();                                                                  \
+    flags |= status & rtl::kFloatAllFlags;                                              \
+    return FromLongDouble(x);                                                           \
   }
 TURBCALC_X87_BINARY(Multiply, "fmul")
 TURBCALC_X87_BINARY(Divide, "fdiv")
@@ -67,7 +67,7 @@ TURBCALC_X87_BINARY(Subtract, "fsub")
 #undef TURBCALC_X87_BINARY
 
 // fst m32 of the value.
-inline float RoundToSingle(const Extended& value, FloatFlags& flags) {
+inline float RoundToSingle(const rtl::Extended& value, rtl::FloatFlags& flags) {
   const std::uint16_t saved = ReadControlWord();
   WriteControlWord(kMaskedControlWord);
   const long double x = ToLongDouble(value);
@@ -76,7 +76,7 @@ inline float RoundToSingle(const Extended& value, FloatFlags& flags) {
   asm volatile("fnclex\n\tfsts %0\n\tfnstsw %%ax" : "=m"(stored), "=a"(status) : "t"(x));
   WriteControlWord(saved);
   ClearExceptions();
-  flags |= status & kFloatAllFlags;
+  flags |= status & rtl::kFloatAllFlags;
   return stored;
 }
 

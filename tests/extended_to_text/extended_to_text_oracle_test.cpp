@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calc/number_text.h"
+#include "tests/support/extended_model.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/mpfr_extended.h"
 
@@ -116,74 +117,30 @@ RawDigits DigitsThroughTheScaling(const rtl::Extended& value) {
   return {x, E};
 }
 
-class ExtendedModel {
- public:
-  // Every step rounds like an extended register (Settle) under range_: a
-  // 64-bit significand, the 80-bit format's exponents with its subnormals.
-  ExtendedModel() {
-    for (int i = 0; i < 32; ++i) InitPower(low_[i], i);
-    for (int j = 0; j < 16; ++j) InitPower(middle_[j], 32 * j);
-    for (int m = 0; m < 10; ++m) InitPower(high_[m], 512 * m);
-    mpfr_init2(x_, kExtendedPrecision);
+// The 18 raw digits and the decimal exponent, every step redone in MPFR
+// through the model's scaling.
+RawDigits ModelDigits(ExtendedModel& model, const rtl::Extended& value) {
+  const int e = value.BiasedExponent() - 16383;
+  int E = DecimalExponentEstimate(e);
+  mpfr_t& x = model.x();
+  mpfr_set_uj(x, value.Significand(), MPFR_RNDN);  // exact: 64 bits
+  mpfr_mul_2si(x, x, e - 63, MPFR_RNDN);
+  model.Scale(18 - E);
+  mpfr_rint(x, x, MPFR_RNDN);
+  if (mpfr_cmp_d(x, 1e18) >= 0) {
+    Settle(x, mpfr_div_ui(x, x, 10, MPFR_RNDN));
+    mpfr_rint(x, x, MPFR_RNDN);
+    ++E;
   }
-  ~ExtendedModel() {
-    for (auto& p : low_) mpfr_clear(p);
-    for (auto& p : middle_) mpfr_clear(p);
-    for (auto& p : high_) mpfr_clear(p);
-    mpfr_clear(x_);
-  }
-  ExtendedModel(const ExtendedModel&) = delete;
-  ExtendedModel& operator=(const ExtendedModel&) = delete;
-
-  // The 18 raw digits and the decimal exponent, every step redone in MPFR.
-  RawDigits Digits(const rtl::Extended& value) {
-    const int e = value.BiasedExponent() - 16383;
-    int E = DecimalExponentEstimate(e);
-    mpfr_set_uj(x_, value.Significand(), MPFR_RNDN);  // exact: 64 bits
-    mpfr_mul_2si(x_, x_, e - 63, MPFR_RNDN);
-    Scale(18 - E);
-    mpfr_rint(x_, x_, MPFR_RNDN);
-    if (mpfr_cmp_d(x_, 1e18) >= 0) {
-      Settle(x_, mpfr_div_ui(x_, x_, 10, MPFR_RNDN));
-      mpfr_rint(x_, x_, MPFR_RNDN);
-      ++E;
-    }
-    return {mpfr_get_uj(x_, MPFR_RNDN), E};
-  }
-
- private:
-  static void InitPower(mpfr_t p, int exponent) {
-    mpfr_init2(p, kExtendedPrecision);
-    Settle(p, mpfr_ui_pow_ui(p, 10, static_cast<unsigned>(exponent), MPFR_RNDN));
-  }
-
-  void Apply(const mpfr_t factor, bool multiply) {
-    Settle(x_,
-           multiply ? mpfr_mul(x_, x_, factor, MPFR_RNDN) : mpfr_div(x_, x_, factor, MPFR_RNDN));
-  }
-
-  void Scale(int n) {
-    if (n == 0) return;
-    const bool up = n > 0;
-    const int a = up ? n : -n;
-    Apply(low_[a % 32], up);
-    if (a >= 32 && (a / 32) % 16 != 0) Apply(middle_[(a / 32) % 16], up);
-    if (a >= 512) Apply(high_[a / 512], up);
-  }
-
-  ExtendedExponentRange range_;
-  mpfr_t low_[32];
-  mpfr_t middle_[16];
-  mpfr_t high_[10];
-  mpfr_t x_;
-};
+  return {mpfr_get_uj(x, MPFR_RNDN), E};
+}
 
 class ExtendedToTextOracle : public ::testing::Test {
  protected:
   std::string ModelText(const rtl::Extended& value, char separator) {
     const std::string special = SpecialText(value);
     if (!special.empty()) return special;
-    return Layout(value.Negative(), model_.Digits(value), separator);
+    return Layout(value.Negative(), ModelDigits(model_, value), separator);
   }
 
   ExtendedModel model_;

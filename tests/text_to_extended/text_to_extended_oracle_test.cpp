@@ -12,7 +12,7 @@
 
 #include "calc/number_text.h"
 #include "tests/support/float_bits.h"
-#include "tests/text_to_extended/extended_model.h"
+#include "tests/support/extended_model.h"
 
 namespace {
 

@@ -47,7 +47,7 @@ awk '
     ratio("parse, texts of singles (vs strtold)", "BM_Parse_TextToExtended_SingleTexts", "BM_Parse_strtold_SingleTexts", 2)
     ratio("parse, same with flags set (vs strtold)", "BM_Parse_TextToExtended_SingleTextsFlagsSet", "BM_Parse_strtold_SingleTextsFlagsSet", 2)
     ratio("parse, 40-digit texts (vs strtold)", "BM_Parse_TextToExtended_LongTexts", "BM_Parse_strtold_LongTexts", 0)
-    ratio("format, singles (vs snprintf)", "BM_Format_ExtendedToText_Singles", "BM_Format_snprintf_Singles", 4)
-    ratio("format, extendeds (vs snprintf)", "BM_Format_ExtendedToText_Extendeds", "BM_Format_snprintf_Extendeds", 4)
+    ratio("format, singles (vs snprintf)", "BM_Format_ExtendedToText_Singles", "BM_Format_snprintf_Singles", 5)
+    ratio("format, extendeds (vs snprintf)", "BM_Format_ExtendedToText_Extendeds", "BM_Format_snprintf_Extendeds", 5)
     if (missed) printf "%d goal(s) missed\n", missed
   }' "$json"

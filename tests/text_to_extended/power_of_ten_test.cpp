@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "calc/number_text.h"
-#include "tests/support/float_bits.h"
 #include "tests/support/extended_model.h"
+#include "tests/support/float_bits.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "calc/number_text.h"
-#include "tests/support/float_bits.h"
 #include "tests/support/extended_model.h"
+#include "tests/support/float_bits.h"
 
 namespace {
 

@@ -35,6 +35,7 @@ class TFakeControlPeer final : public TControlPeer {
   void SelectAll() override { ++selectAllCalls; }
   void SetDefaultMarking(bool marked) override { defaultMarked = marked; }
 
+  TControlKind Kind() const { return kind_; }
   const std::string& Name() const { return name_; }
   TControl& Control() const { return control_; }
 

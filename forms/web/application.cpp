@@ -1,0 +1,113 @@
+#include "forms/web/application.h"
+
+#include <unordered_map>
+
+#include "forms/application.h"
+#include "forms/form.h"
+#include "forms/web/form_window.h"
+#include "forms/web/resources.h"
+
+extern "C" {
+// application.js
+void turbcalc_next_event(int* event);
+void turbcalc_page_start(int handle);
+void turbcalc_set_title(const char* title);
+void turbcalc_set_icon(const char* bytes, int length);
+void turbcalc_page_ended();
+}
+
+namespace {
+
+std::unordered_map<int, TWebEventTarget*>& Targets() {
+  static std::unordered_map<int, TWebEventTarget*> targets;
+  return targets;
+}
+
+// The handle application.js posts the browser's language change for.
+constexpr int kApplicationHandle = -1;
+
+}  // namespace
+
+TWebEventRegistration::TWebEventRegistration(int handle, TWebEventTarget& target)
+    : handle_(handle) {
+  Targets()[handle] = &target;
+}
+
+TWebEventRegistration::~TWebEventRegistration() { Targets().erase(handle_); }
+
+void DispatchWebEventsUntil(const std::function<bool(const TWebEvent&)>& done) {
+  for (;;) {
+    int raw[4] = {};
+    turbcalc_next_event(raw);
+    const TWebEvent event{static_cast<TWebEventKind>(raw[0]), raw[1], raw[2], raw[3]};
+    // An element may be gone by the time its event is taken.
+    if (const auto found = Targets().find(event.target); found != Targets().end()) {
+      found->second->HandleEvent(event);
+    }
+    if (done(event)) return;
+  }
+}
+
+namespace {
+
+// The browser's language change is this platform's settings broadcast.
+class TLanguageWatcher final : public TWebEventTarget {
+ public:
+  explicit TLanguageWatcher(TApplication& application) : application_(application) {}
+  void HandleEvent(const TWebEvent& event) override {
+    if (event.kind != TWebEventKind::Language) return;
+    application_.LocaleChanged();
+    if (TForm* form = application_.MainForm()) form->LocaleChanged();
+  }
+
+ private:
+  TApplication& application_;
+};
+
+}  // namespace
+
+TWebApplication::TWebApplication(TApplication& application) : application_(application) {
+  turbcalc_page_start(kApplicationHandle);
+}
+
+TWebApplication::~TWebApplication() { turbcalc_page_ended(); }
+
+void TWebApplication::SetIcon(std::string_view resourceName) {
+  if (const auto icon = LoadWebResource("icon", resourceName)) {
+    turbcalc_set_icon(icon->data(), static_cast<int>(icon->size()));
+  }
+}
+
+void TWebApplication::SetTitle(std::string_view title) {
+  turbcalc_set_title(std::string(title).c_str());
+}
+
+void TWebApplication::Run() {
+  TLanguageWatcher watcher(application_);
+  const TWebEventRegistration registration(kApplicationHandle, watcher);
+  quit_ = false;
+  DispatchWebEventsUntil([this](const TWebEvent&) { return quit_; });
+}
+
+namespace {
+
+class TWebToolkit final : public TToolkit {
+ public:
+  std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application,
+                                                          char*) override {
+    return std::make_unique<TWebApplication>(application);
+  }
+  std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) override {
+    return std::make_unique<TWebForm>(form);
+  }
+  std::optional<std::string> LoadResource(std::string_view type, std::string_view name) override {
+    return LoadWebResource(type, name);
+  }
+};
+
+}  // namespace
+
+TToolkit& DefaultToolkit() {
+  static TWebToolkit toolkit;
+  return toolkit;
+}

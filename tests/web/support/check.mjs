@@ -6,8 +6,8 @@
 //   ok(value, what)                    truthy
 //   artifact(name) -> path or null     a file in $TURBCALC_ARTIFACTS (made on demand),
 //                                      null when that is unset
-//   run()                        runs them (also started by itself after the
-//                                script's own code); exit code 1 on any failure
+//   (they start by themselves once the script's own code has run; the process
+//   then exits, with code 1 on any failure)
 //
 // A test may register cleanups with onCleanup(fn); they run after it, pass or fail.
 
@@ -60,7 +60,7 @@ export function artifact(name) {
   return join(folder, name);
 }
 
-export async function run() {
+async function run() {
   let failed = 0;
   for (const { name, fn } of tests) {
     const start = Date.now();
@@ -88,6 +88,6 @@ export async function run() {
     }
   }
   console.log(`${tests.length - failed} of ${tests.length} passed`);
-  process.exitCode = failed ? 1 : 0;
-  return failed;
+  // Ends here even when a failed test left a server or a socket open.
+  process.exit(failed ? 1 : 0);
 }

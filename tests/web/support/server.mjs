@@ -1,7 +1,8 @@
 // A static file server for the page tests: loopback only, an ephemeral port,
 // one folder, no listings, nothing cached.
 //
-//   serveFolder(folder) -> { url, port, close() }   url ends in '/'
+//   serveFolder(folder, { headers }) -> { url, port, close() }   url ends in '/';
+//     headers are added to every answer (e.g. cross-origin isolation)
 
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
@@ -20,7 +21,7 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serveFolder(folder) {
+export function serveFolder(folder, { headers = {} } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const fail = (status) => {
@@ -43,6 +44,7 @@ export function serveFolder(folder) {
         'Content-Type': TYPES[extname(file).toLowerCase()] || 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-store',
+        ...headers,
       });
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {

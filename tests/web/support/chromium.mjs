@@ -12,7 +12,8 @@
 //                                        page sets them: every page's languagechange
 //   browser.close()                      ends the process group, removes the profile
 //
-//   page.navigate(url)                   resolves on the load event
+//   page.navigate(url)                   resolves on the load event (so not for a
+//                                        change of the #fragment alone)
 //   page.evaluate(expression)            by value, promises awaited; throws the
 //                                        exception's text on a script error
 //   page.waitFor(expression, timeoutMs)  polls until truthy (the timeout only
@@ -27,10 +28,14 @@
 //                                        without a key go in by Input.insertText
 //   page.screenshot(path)                PNG of the viewport
 //   page.accessibilityTree() -> [{ role, name, id, ignored, backendNodeId }]
-//   page.consoleMessages, page.exceptions arrays collected since the page opened
+//   page.consoleMessages, page.exceptions arrays collected since the page opened;
+//   page.javascriptDialogs               alert/confirm/prompt seen (each dismissed)
 //   page.setViewport(width, height)
 //   page.setLanguage(lang)               browser.setLanguage, then waits until this
 //                                        page's navigator.language is lang's first
+//   page.setLocale(locale)               the default Intl locale only (headless
+//                                        keeps en-US whatever --lang or LANG say);
+//                                        navigator.language stays, no event
 //   page.send(method, params)            raw protocol command for this tab
 //   page.close()
 
@@ -117,12 +122,9 @@ export async function launchChromium({ lang, windowSize = [1280, 800], extraArgs
   if (lang) args.push(`--lang=${lang}`, `--accept-lang=${lang}`);
   args.push(...extraArgs, 'about:blank');
 
-  const env = { ...process.env };
-  if (lang) env.LANGUAGE = lang.replace('-', '_');
   const child = spawn(executable, args, {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
     detached: true, // own process group: close() ends the renderers too
-    env,
   });
   running.add(child.pid);
   let stderr = '';
@@ -343,6 +345,13 @@ class Page {
     browser.on('Runtime.exceptionThrown', sessionId, ({ exceptionDetails }) => {
       this.exceptions.push(exceptionText(exceptionDetails));
     });
+    // alert(), confirm() and prompt() would stop every later command; they are
+    // noted and dismissed.
+    this.javascriptDialogs = [];
+    browser.on('Page.javascriptDialogOpening', sessionId, ({ type, message }) => {
+      this.javascriptDialogs.push({ type, message });
+      this.send('Page.handleJavaScriptDialog', { accept: false }).catch(() => {});
+    });
   }
 
   send(method, params = {}) {
@@ -353,16 +362,21 @@ class Page {
     await Promise.all([this.send('Page.enable'), this.send('Runtime.enable')]);
   }
 
-  async navigate(url) {
-    const loaded = new Promise((resolve) => {
-      const off = this.browser.on('Page.loadEventFired', this.sessionId, () => {
-        off();
-        resolve();
-      });
+  async navigate(url, timeoutMs = 30000) {
+    let off;
+    let timer;
+    const loaded = new Promise((resolve, reject) => {
+      off = this.browser.on('Page.loadEventFired', this.sessionId, resolve);
+      timer = setTimeout(() => reject(new Error(`navigate ${url}: no load event in ${timeoutMs} ms`)), timeoutMs);
     });
-    const result = await this.send('Page.navigate', { url });
-    if (result.errorText) throw new Error(`navigate ${url}: ${result.errorText}`);
-    await loaded;
+    try {
+      const result = await this.send('Page.navigate', { url });
+      if (result.errorText) throw new Error(`navigate ${url}: ${result.errorText}`);
+      await loaded;
+    } finally {
+      off();
+      clearTimeout(timer);
+    }
   }
 
   async evaluate(expression) {
@@ -476,6 +490,10 @@ class Page {
     await this.browser.setLanguage(lang);
     const first = lang.split(',')[0];
     await this.waitFor(`navigator.language === ${JSON.stringify(first)}`, 10000);
+  }
+
+  async setLocale(locale) {
+    await this.send('Emulation.setLocaleOverride', locale ? { locale } : {});
   }
 
   async close() {

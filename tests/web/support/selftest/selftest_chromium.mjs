@@ -121,6 +121,10 @@ test('a language change reaches the open page with its languagechange event', as
   await page.setLanguage('en-US');
   await page.waitFor('languageChanges.length === 2');
   equal(await page.evaluate("new Intl.NumberFormat(navigator.language).format(1.5)"), '1.5', 'English number');
+  await page.setLocale('de-DE');
+  deepEqual(await page.evaluate('[navigator.language, (1.5).toLocaleString()]'), ['en-US', '1,5'], 'Intl alone in German');
+  await page.setLocale(null);
+  equal(await page.evaluate('languageChanges.length'), 2, 'no event for the Intl locale');
 });
 
 test('a served page loads with its type, and folders are not listed', async () => {
@@ -148,6 +152,8 @@ test('script errors are reported with their text, and collected', async () => {
   await new Promise((resolve) => setTimeout(resolve, 200));
   deepEqual(page.consoleMessages, [{ type: 'warning', text: 'careful 2' }], 'console');
   ok(page.exceptions.length === 1 && page.exceptions[0].includes('late'), `exceptions: ${page.exceptions}`);
+  equal(await page.evaluate('alert("hello"), 7'), 7, 'evaluate past an alert');
+  deepEqual(page.javascriptDialogs, [{ type: 'alert', message: 'hello' }], 'alerts');
 });
 
 test('the viewport can be set', async () => {

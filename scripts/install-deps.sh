@@ -92,6 +92,9 @@ group_web() {
     # Debian's own emscripten, and node to run what it builds; GoogleTest
     # from Debian's sources, built with it
     emscripten nodejs googletest
+    # the page's tests: headless browsers driven through their own
+    # protocols, and the Song face the page names
+    chromium firefox-esr fonts-arphic-gbsn00lp
   )
 }
 

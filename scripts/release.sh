@@ -2,6 +2,7 @@
 # Builds everything a release publishes and puts it into dist/:
 #   turbcalc_<version>_amd64.deb, turbcalc_<version>_arm64.deb
 #   turbcalc-<version>-windows-x86_64.zip, turbcalc-<version>-windows-x86_64-setup.exe
+#   turbcalc-<version>.html
 #   SHA256SUMS
 # after the package tests of each have passed (and, run as root, the amd64
 # package's install on a fresh Debian 12). The Debian packages are made by
@@ -22,7 +23,7 @@ timed() {
   echo "-- $1: $((SECONDS - start)) s"
 }
 
-bash scripts/install-deps.sh test windows arm64
+bash scripts/install-deps.sh test windows arm64 web
 
 version=$(sed -n 's/^project(turbcalc VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
@@ -30,7 +31,7 @@ version=$(sed -n 's/^project(turbcalc VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p'
 extra=()
 if [[ "${CI:-}" == "true" ]]; then extra+=(-DTURBCALC_WARNINGS_AS_ERRORS=ON); fi
 
-for preset in release arm64 windows; do
+for preset in release arm64 windows web; do
   echo "== $preset"
   cmake --preset "$preset" "${extra[@]}"
   timed "$preset build" cmake --build --preset "$preset" -j "$(nproc)"
@@ -49,10 +50,12 @@ echo "== the package tests"
 TURBCALC_DEB=$amd64_deb timed "amd64 package tests" ctest --preset release -L package
 TURBCALC_DEB=$arm64_deb timed "arm64 package tests" ctest --preset arm64 -L package
 timed "Windows package tests" ctest --preset windows -L package
+timed "the page's tests in the browsers" ctest --preset web -L page
 
 windows_zip=build/windows/turbcalc-${version}-windows-x86_64.zip
 windows_setup=build/windows/turbcalc-${version}-windows-x86_64-setup.exe
-for file in "$amd64_deb" "$arm64_deb" "$windows_zip" "$windows_setup"; do
+web_page=build/web/app/turbcalc.html
+for file in "$amd64_deb" "$arm64_deb" "$windows_zip" "$windows_setup" "$web_page"; do
   [[ -f $file ]] || { echo "$file was not built" >&2; exit 1; }
 done
 if [[ $(id -u) -eq 0 ]]; then
@@ -65,6 +68,7 @@ fi
 rm -rf dist
 mkdir dist
 cp "$amd64_deb" "$arm64_deb" "$windows_zip" "$windows_setup" dist/
+cp "$web_page" "dist/turbcalc-${version}.html"
 (cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
 echo "== dist/"
 cat dist/SHA256SUMS

@@ -66,7 +66,8 @@ export function findExecutable(envName, names) {
 }
 
 // Every browser still running when node exits is killed with its children, so
-// a failed or interrupted test leaves no process behind, nor its profile.
+// a failed or interrupted test leaves no process behind, nor its profile;
+// SIGINT and SIGTERM therefore end node through exit (codes 130 and 143).
 const running = new Map();
 process.on('exit', () => {
   for (const [pid, { profile, alive }] of running) {
@@ -79,8 +80,8 @@ process.on('exit', () => {
     }
   }
 });
-for (const signal of ['SIGINT', 'SIGTERM']) {
-  process.on(signal, () => process.exit(130));
+for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143]]) {
+  process.on(signal, () => process.exit(code));
 }
 
 export function killGroup(pid) {

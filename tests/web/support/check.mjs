@@ -1,6 +1,8 @@
 // A small runner for the browser tests, which are plain node scripts:
 //
-//   test(name, async fn)        registers a test; they run in order, one line each
+//   test(name, async fn, { timeoutMs })  registers a test; they run in order, one
+//                               line each; a test still running after timeoutMs
+//                               (default 120 s, a guard against a hang) fails
 //   equal(actual, expected, what)      strict equality (Object.is)
 //   deepEqual(actual, expected, what)  same JSON shape and values
 //   ok(value, what)                    truthy
@@ -19,8 +21,8 @@ const tests = [];
 let cleanups = [];
 let started = false;
 
-export function test(name, fn) {
-  tests.push({ name, fn });
+export function test(name, fn, { timeoutMs = 120000 } = {}) {
+  tests.push({ name, fn, timeoutMs });
   if (!started) {
     started = true;
     setImmediate(run);
@@ -62,14 +64,21 @@ export function artifact(name) {
 
 async function run() {
   let failed = 0;
-  for (const { name, fn } of tests) {
+  for (const { name, fn, timeoutMs } of tests) {
     const start = Date.now();
     let error = null;
+    let timer;
     try {
-      await fn();
+      await Promise.race([
+        fn(),
+        new Promise((resolve, reject) => {
+          timer = setTimeout(() => reject(new CheckFailure(`still running after ${timeoutMs} ms`)), timeoutMs);
+        }),
+      ]);
     } catch (e) {
       error = e;
     }
+    clearTimeout(timer);
     for (const cleanup of cleanups.reverse()) {
       try {
         await cleanup();

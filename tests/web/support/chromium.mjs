@@ -6,8 +6,10 @@
 //     lang sets --lang, --accept-lang and the Accept-Language/navigator.language
 //     of every page made by newPage() (default: chromium's own, from the locale).
 //   browser.pid                          process id (the browser's process group)
-//   browser.send(method, params, sessionId)  raw protocol command
-//   browser.newPage() -> page            a new tab, attached with a flat session
+//   browser.send(method, params, sessionId, timeoutMs)  raw protocol command (a
+//                                        hang guard of 30 s unless timeoutMs)
+//   browser.newPage({ background }) -> page  a new tab (in front unless
+//                                        background), attached with a flat session
 //   browser.setLanguage('fr-FR,fr')      the profile's languages, as its settings
 //                                        page sets them: every page's languagechange
 //   browser.close()                      ends the process group, removes the profile
@@ -31,12 +33,14 @@
 //   page.consoleMessages, page.exceptions arrays collected since the page opened;
 //   page.javascriptDialogs               alert/confirm/prompt seen (each dismissed)
 //   page.setViewport(width, height)
+//   page.bringToFront()                  makes this the visible tab (only the tab
+//                                        in front draws frames)
 //   page.setLanguage(lang)               browser.setLanguage, then waits until this
 //                                        page's navigator.language is lang's first
 //   page.setLocale(locale)               the default Intl locale only (headless
 //                                        keeps en-US whatever --lang or LANG say);
 //                                        navigator.language stays, no event
-//   page.send(method, params)            raw protocol command for this tab
+//   page.send(method, params, timeoutMs) raw protocol command for this tab
 //   page.close()
 
 import { spawn } from 'node:child_process';
@@ -62,13 +66,22 @@ export function findExecutable(envName, names) {
 }
 
 // Every browser still running when node exits is killed with its children, so
-// a failed or interrupted test leaves no process behind.
-const running = new Set();
+// a failed or interrupted test leaves no process behind, nor its profile;
+// SIGINT and SIGTERM therefore end node through exit (codes 130 and 143).
+const running = new Map();
 process.on('exit', () => {
-  for (const pid of running) killGroup(pid);
+  for (const [pid, { profile, alive }] of running) {
+    if (alive) killGroup(pid);
+    // a process just killed may still be ending and writing there
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 20 });
+    } catch {
+      // left in the temporary folder
+    }
+  }
 });
-for (const signal of ['SIGINT', 'SIGTERM']) {
-  process.on(signal, () => process.exit(130));
+for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143]]) {
+  process.on(signal, () => process.exit(code));
 }
 
 export function killGroup(pid) {
@@ -126,12 +139,14 @@ export async function launchChromium({ lang, windowSize = [1280, 800], extraArgs
     stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
     detached: true, // own process group: close() ends the renderers too
   });
-  running.add(child.pid);
+  const entry = { profile, alive: true };
+  running.set(child.pid, entry);
   let stderr = '';
   child.stderr.on('data', (d) => {
     stderr = (stderr + d).slice(-4000);
   });
   const exited = new Promise((resolve) => child.once('exit', resolve));
+  exited.then(() => (entry.alive = false));
   const browser = new Browser(child, profile, exited, lang, () => stderr);
   try {
     await browser.send('Browser.getVersion');
@@ -169,7 +184,6 @@ class Browser {
     child.stdio[4].on('error', () => {});
     this._out.on('error', () => {});
     exited.then(() => {
-      running.delete(child.pid);
       for (const { reject, method } of this._pending.values()) {
         reject(new Error(`chromium exited during ${method}\n${this._stderr()}`));
       }
@@ -192,7 +206,8 @@ class Browser {
     for (const listener of [...this._listeners]) listener(message);
   }
 
-  send(method, params = {}, sessionId) {
+  // Every command has a guard against a hang (30 s unless timeoutMs).
+  send(method, params = {}, sessionId, timeoutMs = 30000) {
     if (this._closed || this.process.exitCode !== null || this.process.signalCode !== null) {
       return Promise.reject(new Error(`chromium is not running (${method})`));
     }
@@ -200,7 +215,15 @@ class Browser {
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     return new Promise((resolve, reject) => {
-      this._pending.set(id, { resolve, reject, method });
+      const timer = setTimeout(() => {
+        this._pending.delete(id);
+        reject(new Error(`${method}: no answer from chromium in ${timeoutMs} ms`));
+      }, timeoutMs);
+      const done = (f) => (value) => {
+        clearTimeout(timer);
+        f(value);
+      };
+      this._pending.set(id, { resolve: done(resolve), reject: done(reject), method });
       this._out.write(JSON.stringify(message) + '\0');
     });
   }
@@ -214,8 +237,8 @@ class Browser {
     return () => this._listeners.delete(wrapped);
   }
 
-  async newPage() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  async newPage({ background = false } = {}) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', background });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, targetId, sessionId);
     await page._init();
@@ -229,7 +252,9 @@ class Browser {
   // acceptLanguage) change navigator.language but fire no event.
   async setLanguage(lang) {
     if (!this._settings) {
-      this._settings = await this.newPage();
+      // in the background: a tab in front would hide the page under test, and
+      // a hidden page draws no frames (screenshots wait, input lags)
+      this._settings = await this.newPage({ background: true });
       await this._settings.navigate('chrome://settings/');
     }
     const ok = await this._settings.evaluate(`new Promise((resolve) =>
@@ -354,8 +379,8 @@ class Page {
     });
   }
 
-  send(method, params = {}) {
-    return this.browser.send(method, params, this.sessionId);
+  send(method, params = {}, timeoutMs) {
+    return this.browser.send(method, params, this.sessionId, timeoutMs);
   }
 
   async _init() {
@@ -490,6 +515,10 @@ class Page {
     await this.browser.setLanguage(lang);
     const first = lang.split(',')[0];
     await this.waitFor(`navigator.language === ${JSON.stringify(first)}`, 10000);
+  }
+
+  async bringToFront() {
+    await this.send('Page.bringToFront');
   }
 
   async setLocale(locale) {

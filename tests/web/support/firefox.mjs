@@ -5,7 +5,8 @@
 //   launchFirefox({ lang, windowSize: [w, h], prefs }) -> browser
 //     lang is intl.accept_languages (navigator.language at start); prefs are
 //     more user.js settings, { name: value }
-//   browser.pid, browser.send(method, params) raw BiDi command
+//   browser.pid, browser.send(method, params, timeoutMs)  raw BiDi command (a
+//                                        hang guard of 30 s unless timeoutMs)
 //   browser.newPage() -> page            a new tab
 //   browser.close()                      ends the process group, removes the profile
 //
@@ -32,9 +33,17 @@ import { join } from 'node:path';
 import { findExecutable, killGroup } from './chromium.mjs';
 import { connectWebSocket } from './websocket.mjs';
 
-const running = new Set();
+const running = new Map();
 process.on('exit', () => {
-  for (const pid of running) killGroup(pid);
+  for (const [pid, { profile, alive }] of running) {
+    if (alive) killGroup(pid);
+    // a process just killed may still be ending and writing there
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 20 });
+    } catch {
+      // left in the temporary folder
+    }
+  }
 });
 
 // Nothing but the pages under test: no first-run or welcome pages, no updates,
@@ -124,9 +133,10 @@ export async function launchFirefox({ lang, windowSize = [1280, 800], prefs = {}
     detached: true,
     env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' },
   });
-  running.add(child.pid);
+  const entry = { profile, alive: true };
+  running.set(child.pid, entry);
   const exited = new Promise((resolve) => child.once('exit', resolve));
-  exited.then(() => running.delete(child.pid));
+  exited.then(() => (entry.alive = false));
   let output = '';
   const endpoint = new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('firefox: no BiDi endpoint within 30 s')), 30000);
@@ -156,6 +166,7 @@ export async function launchFirefox({ lang, windowSize = [1280, 800], prefs = {}
     else {
       killGroup(child.pid);
       await exited;
+      running.delete(child.pid);
       rmSync(profile, { recursive: true, force: true });
     }
     throw error;
@@ -193,11 +204,20 @@ class Browser {
     if (message.type === 'event') for (const listener of [...this._listeners]) listener(message);
   }
 
-  send(method, params = {}) {
+  // Every command has a guard against a hang (30 s unless timeoutMs).
+  send(method, params = {}, timeoutMs = 30000) {
     if (this._closed) return Promise.reject(new Error(`firefox is closed (${method})`));
     const id = this._nextId++;
     return new Promise((resolve, reject) => {
-      this._pending.set(id, { resolve, reject, method });
+      const timer = setTimeout(() => {
+        this._pending.delete(id);
+        reject(new Error(`${method}: no answer from firefox in ${timeoutMs} ms`));
+      }, timeoutMs);
+      const done = (f) => (value) => {
+        clearTimeout(timer);
+        f(value);
+      };
+      this._pending.set(id, { resolve: done(resolve), reject: done(reject), method });
       this._ws.send(JSON.stringify({ id, method, params }));
     });
   }
@@ -267,8 +287,8 @@ class Page {
     });
   }
 
-  send(method, params) {
-    return this.browser.send(method, params);
+  send(method, params, timeoutMs) {
+    return this.browser.send(method, params, timeoutMs);
   }
 
   async navigate(url) {

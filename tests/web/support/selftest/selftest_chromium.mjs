@@ -120,6 +120,7 @@ test('a language change reaches the open page with its languagechange event', as
   deepEqual(await page.evaluate('[navigator.language, ...languageChanges]'), ['fr-FR', 'fr-FR'], 'language');
   await page.setLanguage('en-US');
   await page.waitFor('languageChanges.length === 2');
+  equal(await page.evaluate('document.visibilityState'), 'visible', 'the page stays in front');
   equal(await page.evaluate("new Intl.NumberFormat(navigator.language).format(1.5)"), '1.5', 'English number');
   await page.setLocale('de-DE');
   deepEqual(await page.evaluate('[navigator.language, (1.5).toLocaleString()]'), ['en-US', '1,5'], 'Intl alone in German');

@@ -1,15 +1,16 @@
 # turbcalc_web_page(<target>): links <target> (an emscripten program) as a
-# script with its WebAssembly inside, then makes <target>.html beside it:
-# forms/web/page.html with that script and its Content-Security-Policy.
+# script and its WebAssembly, then makes <target>.html beside them:
+# forms/web/page.html with that script, the WebAssembly gzipped inside it
+# (load_program.js unpacks it), and its Content-Security-Policy.
 include(${CMAKE_CURRENT_LIST_DIR}/embed_resource.cmake)
 
 function(turbcalc_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   target_link_options(${target} PRIVATE
-    # One file: the WebAssembly travels inside the script.
-    -sSINGLE_FILE=1 -sENVIRONMENT=web
-    # A page compiles its WebAssembly off the main thread's way.
-    -sWASM_ASYNC_COMPILATION=1
+    -sENVIRONMENT=web
+    # A page compiles its WebAssembly off the main thread's way, from the
+    # bytes the page carries.
+    -sWASM_ASYNC_COMPILATION=1 "SHELL:--pre-js ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/load_program.js"
     # Nothing built from text at run time, as the page's policy allows none.
     -sDYNAMIC_EXECUTION=0
     -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
@@ -17,10 +18,10 @@ function(turbcalc_web_page target)
     -sASYNCIFY_STACK_SIZE=65536)
   set(page $<TARGET_FILE_DIR:${target}>/${target}.html)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${TURBCALC_NODE} ${PROJECT_SOURCE_DIR}/cmake/web/make_page.mjs ${TURBCALC_WEB_PAGE}
-            $<TARGET_FILE:${target}> ${page}
+    COMMAND ${TURBCALC_NODE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make_page.mjs ${TURBCALC_WEB_PAGE}
+            $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm ${page}
     COMMENT "Making ${target}.html"
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TURBCALC_WEB_PAGE}
-    ${PROJECT_SOURCE_DIR}/cmake/web/make_page.mjs)
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make_page.mjs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/load_program.js)
 endfunction()

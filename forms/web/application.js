@@ -140,9 +140,8 @@ mergeInto(LibraryManager.library, {
   // The icon file as the page's icon, which its tab shows.
   turbcalc_set_icon__deps: ["$TC"],
   turbcalc_set_icon: function (bytes, length) {
-    var binary = "";
-    for (var i = 0; i < length; ++i) binary += String.fromCharCode(HEAPU8[bytes + i]);
-    var url = "data:image/x-icon;base64," + btoa(binary);
+    var icon = HEAPU8.subarray(bytes, bytes + length);
+    var url = "data:image/x-icon;base64," + (icon.toBase64 ? icon.toBase64() : btoa(String.fromCharCode.apply(null, icon)));
     var link = document.querySelector("link[rel=icon]");
     if (!link) {
       link = document.createElement("link");

@@ -67,13 +67,17 @@ TWebControl::~TWebControl() {
 }
 
 TRect TWebControl::Bounds() const {
-  int b[4] = {};
-  turbcalc_control_bounds(handle_, b);
-  return TRect{b[0], b[1], b[2], b[3]};
+  if (!bounds_) {
+    int b[4] = {};
+    turbcalc_control_bounds(handle_, b);
+    bounds_ = TRect{b[0], b[1], b[2], b[3]};
+  }
+  return *bounds_;
 }
 
 void TWebControl::SetBounds(const TRect& bounds) {
   turbcalc_control_set_bounds(handle_, bounds.x, bounds.y, bounds.width, bounds.height);
+  bounds_ = bounds;
 }
 
 std::string TWebControl::Text() const {
@@ -94,7 +98,10 @@ void TWebControl::SetTextColour(TSystemColour colour) {
   turbcalc_control_set_text_colour(handle_, CssColour(colour));
 }
 
-void TWebControl::AutoSize() { turbcalc_control_auto_size(handle_); }
+void TWebControl::AutoSize() {
+  turbcalc_control_auto_size(handle_);
+  bounds_.reset();
+}
 
 void TWebControl::SetBuddy(TControlPeer& control) {
   turbcalc_control_set_buddy(handle_, static_cast<TWebControl&>(control).Handle());

@@ -41,6 +41,9 @@ class TWebControl final : public TControlPeer, public TWebEventTarget {
   TControl& control_;
   int handle_;
   std::optional<TWebEventRegistration> registration_;
+  // The place last set, or measured after a size of its own: reading the
+  // element's would lay the page out again at every read.
+  mutable std::optional<TRect> bounds_;
 };
 
 // The numbers application.js and controls.js use for how a control took

@@ -1,7 +1,8 @@
 # turbcalc_web_page(<target>): links <target> (an emscripten program) as a
 # script and its WebAssembly, then makes <target>.html beside them:
-# forms/web/page.html with that script, the WebAssembly gzipped inside it
-# (load_program.js unpacks it), and its Content-Security-Policy.
+# forms/web/page.html with that script, the WebAssembly gzipped inside the
+# page (start_program.js unpacks and compiles it, load_program.js
+# instantiates it), and its Content-Security-Policy.
 include(${CMAKE_CURRENT_LIST_DIR}/embed_resource.cmake)
 
 function(turbcalc_web_page target)
@@ -19,9 +20,10 @@ function(turbcalc_web_page target)
   set(page $<TARGET_FILE_DIR:${target}>/${target}.html)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${TURBCALC_NODE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make_page.mjs ${TURBCALC_WEB_PAGE}
-            $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm ${page}
+            ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/start_program.js $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm ${page}
     COMMENT "Making ${target}.html"
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TURBCALC_WEB_PAGE}
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make_page.mjs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/load_program.js)
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make_page.mjs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/load_program.js
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/start_program.js)
 endfunction()

@@ -16,7 +16,6 @@ void turbcalc_form_set_name(int form, const char* name);
 void turbcalc_form_set_caption(int form, const char* caption);
 void turbcalc_form_set_font(int form, const char* family, int pixelSize);
 void turbcalc_form_set_colours(int form, const char* window, const char* text);
-int turbcalc_form_cell_height(const char* face, const char* family, int pixelSize);
 int turbcalc_form_surface(int form);
 void turbcalc_form_scroll(int form, int* position);
 void turbcalc_form_view(int form, int* size);
@@ -53,7 +52,6 @@ void TWebForm::SetCaption(std::string_view caption) {
 }
 
 void TWebForm::SetFont(const TFont& font) {
-  font_ = font;
   turbcalc_form_set_font(handle_, CssFontFamily(font).c_str(), font.pixelSize);
 }
 
@@ -62,13 +60,10 @@ void TWebForm::SetColours(std::optional<TSystemColour> window, std::optional<TSy
                             text ? CssColour(*text) : "");
 }
 
-std::optional<int> TWebForm::MeasureTextHeight() const {
-  if (font_.family.empty() || font_.pixelSize <= 0) return std::nullopt;
-  const int height = turbcalc_form_cell_height(font_.family.c_str(), CssFontFamily(font_).c_str(),
-                                               font_.pixelSize);
-  if (height <= 0) return std::nullopt;
-  return height;
-}
+// The dialog face the description names is a bitmap face, which no browser
+// draws: a page always shows a stand-in, whose height says nothing of the
+// designed one, and the layout keeps the designed reference height.
+std::optional<int> TWebForm::MeasureTextHeight() const { return std::nullopt; }
 
 void TWebForm::SetTabOrder(std::span<TControlPeer* const>) {
   // Tab never reaches the browser: every control hands it to the form's

@@ -45,6 +45,5 @@ class TWebForm final : public TFormPeer, public TWebEventTarget {
   TForm& form_;
   int handle_;
   std::optional<TWebEventRegistration> registration_;
-  TFont font_;
   TSize extent_;
 };

@@ -238,27 +238,6 @@ mergeInto(LibraryManager.library, {
     if (text) client.style.color = text;
   },
 
-  // The height of the character cell of the face at that size, when the
-  // browser has the face itself; 0 when it would draw with a stand-in.
-  turbcalc_form_cell_height: function (face, family, pixelSize) {
-    var canvas = document.createElement("canvas");
-    var context = canvas.getContext("2d");
-    if (!context) return 0;
-    var name = '"' + UTF8ToString(face).replace(/["\\]/g, "") + '"';
-    var sample = "0OIlmwW@\u5b8b";
-    var installed = ["monospace", "serif"].some(function (generic) {
-      context.font = pixelSize + "px " + generic;
-      var without = context.measureText(sample).width;
-      context.font = pixelSize + "px " + name + ", " + generic;
-      return context.measureText(sample).width !== without;
-    });
-    if (!installed) return 0;
-    context.font = pixelSize + "px " + UTF8ToString(family);
-    var metrics = context.measureText("0");
-    if (metrics.fontBoundingBoxAscent === undefined) return 0;
-    return Math.round(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent);
-  },
-
   turbcalc_form_surface__deps: ["$TC"],
   turbcalc_form_surface: function (handle) {
     return TC.get(handle).turbcalc.surfaceHandle;

@@ -1,0 +1,17 @@
+// The page's WebAssembly travels inside it gzipped and in base64
+// (make_page.mjs fills in the text): the page stays less than half as large
+// as with the plain module. This script comes first in the page, so that
+// the browser unpacks and compiles the module while it reads the rest;
+// load_program.js instantiates it.
+var turbcalcProgram = (function () {
+  var text = "@PROGRAM@";
+  var bytes = Uint8Array.fromBase64
+    ? Uint8Array.fromBase64(text)
+    : Uint8Array.from(atob(text), function (c) {
+        return c.charCodeAt(0);
+      });
+  var unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return WebAssembly.compileStreaming(
+    new Response(unpacked, { headers: { "Content-Type": "application/wasm" } }),
+  );
+})();

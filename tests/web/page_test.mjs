@@ -114,6 +114,19 @@ test('1, 1, 1 by a click on 计算 and by Enter on it', async () => {
   await noPageErrors(page);
 });
 
+test('Enter, Space and a click on the button each run the command once', async () => {
+  const page = await browserPage();
+  await setField(page, 'Edit3', 'abc');
+  const once = [{ caption: 'turbcalc', text: "'abc' is not a valid floating point value." }];
+  deepEqual(await pressAndCollectBoxes(page, () => page.clickElement('#Button1')), once, 'click');
+  equal(await focused(page), 'Button1', 'the focus back on the button');
+  deepEqual(await pressAndCollectBoxes(page, () => page.press('Enter')), once, 'Enter');
+  deepEqual(await pressAndCollectBoxes(page, () => page.press(' ')), once, 'Space');
+  await page.press('Enter', { shift: true });
+  await page.press('Enter', { ctrl: true });
+  equal(await openBox(page), null, 'Shift+Enter and Ctrl+Enter run nothing');
+});
+
 test('Enter in a field, Esc, Alt+letters and F1 run nothing', async () => {
   const page = await browserPage();
   for (const id of ['Edit1', 'Edit3', 'Edit7']) {

@@ -10,7 +10,14 @@ var turbcalcProgram = (function () {
     : Uint8Array.from(atob(text), function (c) {
         return c.charCodeAt(0);
       });
-  var unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  // A stream of the bytes at hand: a Blob's stream would take them through
+  // the browser's blob store first.
+  var unpacked = new ReadableStream({
+    start: function (controller) {
+      controller.enqueue(bytes);
+      controller.close();
+    },
+  }).pipeThrough(new DecompressionStream("gzip"));
   return WebAssembly.compileStreaming(
     new Response(unpacked, { headers: { "Content-Type": "application/wasm" } }),
   );

@@ -90,7 +90,9 @@ void TWebForm::Place(TSize extent, const TRect& bounds) {
   extent_ = extent;
   turbcalc_form_place(handle_, extent.width, extent.height, bounds.x, bounds.y, bounds.width,
                       bounds.height);
-  UpdateScrollBars();
+  // The bars follow when the page has laid the window out and reports its
+  // client area's size (Resized), before it is first drawn: measuring now
+  // would lay the page out once more.
 }
 
 void TWebForm::Show(TControlPeer* firstFocus) {

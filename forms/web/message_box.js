@@ -158,6 +158,10 @@ mergeInto(LibraryManager.library, {
   turbcalc_box_frame: function (handle, out) {
     var dialog = TC.get(handle);
     var area = dialog.turbcalc.area;
+    // Measured around an empty area: a long text laid out in no width at
+    // all would cost a line for each character.
+    var text = area.textContent;
+    area.textContent = "";
     area.style.width = "0";
     area.style.height = "0";
     dialog.style.visibility = "hidden";
@@ -168,6 +172,7 @@ mergeInto(LibraryManager.library, {
     dialog.close();
     dialog.remove();
     dialog.style.visibility = "";
+    area.textContent = text;
   },
 
   turbcalc_box_measure_text__deps: ["$TC", "$TCBox"],

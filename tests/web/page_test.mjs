@@ -212,6 +212,22 @@ test('a 3,000-character text is shown whole in the large box inside the viewport
   await noPageErrors(page);
 });
 
+test('a text too long to measure gets the largest area, scrolling, with all of it inside', async () => {
+  const page = await browserPage();
+  const long = '7'.repeat(100000);
+  await setField(page, 'Edit1', long);
+  await page.clickElement('#Button1');
+  const box = await waitForBox(page);
+  equal(box.large, true, 'the large box');
+  equal(box.text, `'${long}' is not a valid floating point value.`, 'whole text');
+  const area = await page.evaluate(`(() => { const a = document.querySelector('dialog[open] .box-area'); return [getComputedStyle(a).overflowY, a.scrollHeight > a.clientHeight, a.scrollWidth <= a.clientWidth]; })()`);
+  deepEqual(area, ['scroll', true, true], 'scrolls down, never sideways');
+  const rect = await page.rect('dialog[open]');
+  ok(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= 1280 && rect.y + rect.height <= 800, `inside the viewport: ${JSON.stringify(rect)}`);
+  await dismissBox(page);
+  deepEqual(await outputs(page), ['', '', '', ''], 'no output written');
+});
+
 test('Tab and Shift+Tab cycle the fields and the button, inside the window', async () => {
   const page = await browserPage();
   const order = ['Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Button1', 'Edit1', 'Edit2'];

@@ -44,71 +44,11 @@
 //   page.close()
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, accessSync, constants } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, delimiter } from 'node:path';
-
-export function findExecutable(envName, names) {
-  const fromEnv = process.env[envName];
-  if (fromEnv) return fromEnv;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of names) {
-      const candidate = join(dir, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this folder
-      }
-    }
-  }
-  throw new Error(`no ${names.join(' or ')} on PATH; set ${envName}`);
-}
-
-// Every browser still running when node exits is killed with its children, so
-// a failed or interrupted test leaves no process behind, nor its profile;
-// SIGINT and SIGTERM therefore end node through exit (codes 130 and 143).
-const running = new Map();
-process.on('exit', () => {
-  for (const [pid, { profile, alive }] of running) {
-    if (alive) killGroup(pid);
-    // a process just killed may still be ending and writing there
-    try {
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 20 });
-    } catch {
-      // left in the temporary folder
-    }
-  }
-});
-for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143]]) {
-  process.on(signal, () => process.exit(code));
-}
-
-export function killGroup(pid) {
-  try {
-    process.kill(-pid, 'SIGKILL');
-  } catch {
-    // already gone
-  }
-}
-
-// Whether any process of the group led by pid is still alive (Linux /proc).
-export async function groupAlive(pid) {
-  const { readdirSync, readFileSync } = await import('node:fs');
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    // fields after the parenthesised command: state ppid pgrp ...
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    if (Number(fields[2]) === pid && fields[0] !== 'Z') return true;
-  }
-  return false;
-}
+import { join } from 'node:path';
+import { PageCommon } from './page_common.mjs';
+import { endBrowser, findExecutable, trackBrowser } from './processes.mjs';
 
 export async function launchChromium({ lang, windowSize = [1280, 800], extraArgs = [] } = {}) {
   const executable = findExecutable('TURBCALC_CHROMIUM', ['chromium', 'chromium-browser']);
@@ -139,14 +79,11 @@ export async function launchChromium({ lang, windowSize = [1280, 800], extraArgs
     stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
     detached: true, // own process group: close() ends the renderers too
   });
-  const entry = { profile, alive: true };
-  running.set(child.pid, entry);
+  const exited = trackBrowser(child, profile);
   let stderr = '';
   child.stderr.on('data', (d) => {
     stderr = (stderr + d).slice(-4000);
   });
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  exited.then(() => (entry.alive = false));
   const browser = new Browser(child, profile, exited, lang, () => stderr);
   try {
     await browser.send('Browser.getVersion');
@@ -276,11 +213,7 @@ class Browser {
       // the pipe is already gone
     }
     await exitedInTime;
-    // The renderers and the zygote share the group; none may outlive the test.
-    killGroup(this.pid);
-    await this._exited;
-    running.delete(this.pid);
-    rmSync(this._profile, { recursive: true, force: true });
+    await endBrowser(this.process, this._profile, this._exited);
   }
 }
 
@@ -355,8 +288,9 @@ export function keyDescription(key, { shift = false, ctrl = false, alt = false, 
   return description;
 }
 
-class Page {
+class Page extends PageCommon {
   constructor(browser, targetId, sessionId) {
+    super();
     this.browser = browser;
     this.targetId = targetId;
     this.sessionId = sessionId;
@@ -414,37 +348,11 @@ class Page {
     return result.result.value;
   }
 
-  async waitFor(expression, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`waitFor: still false after ${timeoutMs} ms: ${expression}`);
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-  }
-
-  async rect(selector) {
-    const rect = await this.evaluate(`(() => {
-      const element = document.querySelector(${JSON.stringify(selector)});
-      if (!element) return null;
-      const r = element.getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height };
-    })()`);
-    if (!rect) throw new Error(`rect: no element ${selector}`);
-    return rect;
-  }
-
   async click(x, y) {
     const common = { x, y, button: 'left', clickCount: 1 };
     await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y, button: 'none', buttons: 0 });
     await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...common, buttons: 1 });
     await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...common, buttons: 0 });
-  }
-
-  async clickElement(selector) {
-    const r = await this.rect(selector);
-    await this.click(r.x + r.width / 2, r.y + r.height / 2);
   }
 
   async press(key, modifiers = {}) {

@@ -27,24 +27,12 @@
 // There is no accessibility tree and no language change in BiDi here.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { findExecutable, killGroup } from './chromium.mjs';
+import { PageCommon } from './page_common.mjs';
+import { endBrowser, findExecutable, trackBrowser } from './processes.mjs';
 import { connectWebSocket } from './websocket.mjs';
-
-const running = new Map();
-process.on('exit', () => {
-  for (const [pid, { profile, alive }] of running) {
-    if (alive) killGroup(pid);
-    // a process just killed may still be ending and writing there
-    try {
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 20 });
-    } catch {
-      // left in the temporary folder
-    }
-  }
-});
 
 // Nothing but the pages under test: no first-run or welcome pages, no updates,
 // no telemetry, no remote settings; a dead proxy for any host but loopback.
@@ -133,10 +121,7 @@ export async function launchFirefox({ lang, windowSize = [1280, 800], prefs = {}
     detached: true,
     env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' },
   });
-  const entry = { profile, alive: true };
-  running.set(child.pid, entry);
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  exited.then(() => (entry.alive = false));
+  const exited = trackBrowser(child, profile);
   let output = '';
   const endpoint = new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('firefox: no BiDi endpoint within 30 s')), 30000);
@@ -163,12 +148,7 @@ export async function launchFirefox({ lang, windowSize = [1280, 800], prefs = {}
     await browser.send('session.subscribe', { events: ['log.entryAdded'] });
   } catch (error) {
     if (browser) await browser.close();
-    else {
-      killGroup(child.pid);
-      await exited;
-      running.delete(child.pid);
-      rmSync(profile, { recursive: true, force: true });
-    }
+    else await endBrowser(child, profile, exited);
     throw error;
   }
   return browser;
@@ -248,11 +228,8 @@ class Browser {
     }
     this._closed = true;
     await exitedInTime;
-    killGroup(this.pid);
-    await this._exited;
-    running.delete(this.pid);
+    await endBrowser(this.process, this._profile, this._exited);
     this._ws.close().catch(() => {});
-    rmSync(this._profile, { recursive: true, force: true });
   }
 }
 
@@ -274,8 +251,9 @@ const KEYS = {
 };
 const MODIFIERS = { shift: '\uE008', ctrl: '\uE009', alt: '\uE00A' };
 
-class Page {
+class Page extends PageCommon {
   constructor(browser, context) {
+    super();
     this.browser = browser;
     this.context = context;
     this.consoleMessages = [];
@@ -310,27 +288,6 @@ class Page {
     return fromRemote(result.result);
   }
 
-  async waitFor(expression, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`waitFor: still false after ${timeoutMs} ms: ${expression}`);
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-  }
-
-  async rect(selector) {
-    const rect = await this.evaluate(`(() => {
-      const element = document.querySelector(${JSON.stringify(selector)});
-      if (!element) return null;
-      const r = element.getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height };
-    })()`);
-    if (!rect) throw new Error(`rect: no element ${selector}`);
-    return rect;
-  }
-
   async click(x, y) {
     await this.send('input.performActions', {
       context: this.context,
@@ -347,11 +304,6 @@ class Page {
         },
       ],
     });
-  }
-
-  async clickElement(selector) {
-    const r = await this.rect(selector);
-    await this.click(r.x + r.width / 2, r.y + r.height / 2);
   }
 
   async _keys(actions) {

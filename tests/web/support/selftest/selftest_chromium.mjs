@@ -2,7 +2,8 @@
 // dialogs, the accessibility tree, the language, file and served pages.
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { dirname, join } from 'node:path';
-import { launchChromium, groupAlive } from '../chromium.mjs';
+import { launchChromium } from '../chromium.mjs';
+import { groupAlive } from '../processes.mjs';
 import { serveFolder } from '../server.mjs';
 import { test, equal, deepEqual, ok, artifact } from '../check.mjs';
 

@@ -2,7 +2,7 @@
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { dirname, join } from 'node:path';
 import { launchFirefox } from '../firefox.mjs';
-import { groupAlive } from '../chromium.mjs';
+import { groupAlive } from '../processes.mjs';
 import { serveFolder } from '../server.mjs';
 import { test, equal, deepEqual, ok, artifact } from '../check.mjs';
 

@@ -9,6 +9,8 @@ mergeInto(LibraryManager.library, {
     border: 4,
     title: 19,
     minimum: { width: 120, height: 27 },
+    // The scroll bars' thickness at a zoom (turbcalc_form_client).
+    bars: null,
 
     create: function () {
       var win = document.createElement("div");
@@ -257,18 +259,27 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 1] = client.clientHeight;
   },
 
-  // The client area with no bar shown, and the bars' thickness.
-  turbcalc_form_client__deps: ["$TC"],
+  // The client area with no bar shown, and the bars' thickness, measured once
+  // for each zoom (bars keep their size in device pixels).
+  turbcalc_form_client__deps: ["$TCWindow"],
   turbcalc_form_client: function (handle, size, thickness) {
     var client = TC.get(handle).turbcalc.client;
     HEAP32[size >> 2] = client.offsetWidth;
     HEAP32[(size >> 2) + 1] = client.offsetHeight;
-    var probe = document.createElement("div");
-    probe.style.cssText = "position:absolute;visibility:hidden;width:100px;height:100px;overflow:scroll";
-    document.body.appendChild(probe);
-    HEAP32[thickness >> 2] = probe.offsetWidth - probe.clientWidth;
-    HEAP32[(thickness >> 2) + 1] = probe.offsetHeight - probe.clientHeight;
-    probe.remove();
+    var bars = TCWindow.bars;
+    if (!bars || bars.ratio !== window.devicePixelRatio) {
+      var probe = document.createElement("div");
+      probe.style.cssText = "position:absolute;visibility:hidden;width:100px;height:100px;overflow:scroll";
+      document.body.appendChild(probe);
+      bars = TCWindow.bars = {
+        ratio: window.devicePixelRatio,
+        width: probe.offsetWidth - probe.clientWidth,
+        height: probe.offsetHeight - probe.clientHeight,
+      };
+      probe.remove();
+    }
+    HEAP32[thickness >> 2] = bars.width;
+    HEAP32[(thickness >> 2) + 1] = bars.height;
   },
 
   turbcalc_form_set_bars__deps: ["$TC"],

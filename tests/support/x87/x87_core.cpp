@@ -9,6 +9,7 @@
 #include "runtime/exceptions.h"
 #include "tests/support/x87/x87_pow.h"
 #include "tests/support/x87/x87_reference.h"
+#include "tests/support/x87/x87_unit.h"
 
 namespace {
 
@@ -41,26 +42,14 @@ void CheckFloatFaults(const long double& after) {
   if ((status & kFaulting) != 0) RaiseFloatFault(status);
 }
 
-// Volatile asm: the optimiser neither folds these nor moves them across a
-// status read.
-long double FpuMul(long double a, long double b) {
-  asm volatile("fmul %%st(1), %%st" : "+t"(a) : "u"(b));
-  return a;
-}
-
-long double FpuDiv(long double a, long double b) {
-  asm volatile("fdiv %%st(1), %%st" : "+t"(a) : "u"(b));
-  return a;
-}
-
 long double Mul(long double a, long double b) {
-  const long double product = FpuMul(a, b);
+  const long double product = x87::FpuMul(a, b);
   CheckFloatFaults(product);
   return product;
 }
 
 long double Div(long double a, long double b) {
-  const long double quotient = FpuDiv(a, b);
+  const long double quotient = x87::FpuDiv(a, b);
   CheckFloatFaults(quotient);
   return quotient;
 }

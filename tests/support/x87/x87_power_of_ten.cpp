@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tests/support/x87/x87_reference.h"
+#include "tests/support/x87/x87_unit.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the tables and the scaling need the 80-bit extended format");
@@ -81,16 +82,6 @@ const long double kPowerOfTenHigh[10] = {
     0x1.5C6A22C4DDAAB3E0p+15307L,  // 1e4608
 };
 // clang-format on
-
-long double FpuMul(long double a, long double b) {
-  asm volatile("fmul %%st(1), %%st" : "+t"(a) : "u"(b));
-  return a;
-}
-
-long double FpuDiv(long double a, long double b) {
-  asm volatile("fdiv %%st(1), %%st" : "+t"(a) : "u"(b));
-  return a;
-}
 
 }  // namespace
 

@@ -44,6 +44,17 @@ inline std::uint16_t ReadStatusWord() {
 }
 inline void ClearExceptions() { asm volatile("fnclex"); }
 
+// One multiplication or division on the unit in the mode it is in. Volatile
+// asm: the optimiser neither folds these nor moves them across a status read.
+inline long double FpuMul(long double a, long double b) {
+  asm volatile("fmul %%st(1), %%st" : "+t"(a) : "u"(b));
+  return a;
+}
+inline long double FpuDiv(long double a, long double b) {
+  asm volatile("fdiv %%st(1), %%st" : "+t"(a) : "u"(b));
+  return a;
+}
+
 // One binary operation on the unit: st(0) = a, st(1) = b, then `op`.
 #define TURBCALC_X87_BINARY(name, instruction)                                          \
   inline rtl::Extended name(rtl::Extended a, rtl::Extended b, rtl::FloatFlags& flags) { \

@@ -193,16 +193,22 @@ test('faults of the arithmetic: 1e39, a zero viscosity, then a good run', async 
   deepEqual(await outputs(page), kOneOneOne, 'the next run');
 });
 
-test('a 3,000-character text is shown whole in the large box inside the viewport', async () => {
-  const page = await browserPage();
-  const long = 'x'.repeat(3000);
-  await setField(page, 'Edit2', long);
+// Types `long` into a field and presses the button: the large box shows the
+// whole message and lies inside the viewport.
+async function expectLargeBox(page, id, long) {
+  await setField(page, id, long);
   await page.clickElement('#Button1');
   const box = await waitForBox(page);
   equal(box.large, true, 'the large box');
   equal(box.text, `'${long}' is not a valid floating point value.`, 'whole text');
   const rect = await page.rect('dialog[open]');
   ok(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= 1280 && rect.y + rect.height <= 800, `inside the viewport: ${JSON.stringify(rect)}`);
+  return box;
+}
+
+test('a 3,000-character text is shown whole in the large box inside the viewport', async () => {
+  const page = await browserPage();
+  const box = await expectLargeBox(page, 'Edit2', 'x'.repeat(3000));
   const area = await page.evaluate(`(() => { const a = document.querySelector('dialog[open] .box-area'); return [a.scrollHeight <= a.clientHeight || getComputedStyle(a).overflowY === 'scroll', a.scrollWidth <= a.clientWidth]; })()`);
   deepEqual(area, [true, true], 'the area shows all or scrolls, never cut sideways');
   ok(box.okFocused, 'OK focused');
@@ -214,16 +220,9 @@ test('a 3,000-character text is shown whole in the large box inside the viewport
 
 test('a text too long to measure gets the largest area, scrolling, with all of it inside', async () => {
   const page = await browserPage();
-  const long = '7'.repeat(100000);
-  await setField(page, 'Edit1', long);
-  await page.clickElement('#Button1');
-  const box = await waitForBox(page);
-  equal(box.large, true, 'the large box');
-  equal(box.text, `'${long}' is not a valid floating point value.`, 'whole text');
+  await expectLargeBox(page, 'Edit1', '7'.repeat(100000));
   const area = await page.evaluate(`(() => { const a = document.querySelector('dialog[open] .box-area'); return [getComputedStyle(a).overflowY, a.scrollHeight > a.clientHeight, a.scrollWidth <= a.clientWidth]; })()`);
   deepEqual(area, ['scroll', true, true], 'scrolls down, never sideways');
-  const rect = await page.rect('dialog[open]');
-  ok(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= 1280 && rect.y + rect.height <= 800, `inside the viewport: ${JSON.stringify(rect)}`);
   await dismissBox(page);
   deepEqual(await outputs(page), ['', '', '', ''], 'no output written');
 });
